@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/fatal_error.h"
 #include "app/handlers.h"
 #include "app/layout.h"
 #include "logo/common_dlg.h"
@@ -10,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/widgets.h"
 #include "qr/cartoon_box.h"
+#include "text/fatal_error.h"
 
 namespace qrlogo {
 namespace {
@@ -58,12 +58,9 @@ void CloseMainWindowForGood() { s_parts.reset(); }
 bool MainWindowExists() { return s_parts != nullptr && !s_parts->window->IsClosed(); }
 
 platform::TopWindow& MainWindow() { return *LiveParts("the main window").window; }
-platform::PushButton& 按钮1() { return LiveParts("按钮1").window->ButtonAt(k按钮1); }
 PicBox& 图片框1() { return *LiveParts("图片框1").picBox; }
-platform::Label& 标签2() { return LiveParts("标签2").window->LabelAt(k标签2); }
 CartoonBox& 动画框1() { return *LiveParts("动画框1").cartoonBox; }
 CommonDlg& 通用对话框1() { return *LiveParts("通用对话框1").commonDlg; }
-platform::PushButton& 按钮2() { return LiveParts("按钮2").window->ButtonAt(k按钮2); }
 platform::EditBox& 编辑框1() { return LiveParts("编辑框1").window->EditBoxAt(k编辑框1); }
 
 platform::WindowHandle WindowOfControl(std::size_t index) {

@@ -1,9 +1,9 @@
 #include "app/program_main.h"
 
-#include "app/fatal_error.h"
 #include "app/logo_path.h"
 #include "app/main_window.h"
 #include "platform/process.h"
+#include "text/fatal_error.h"
 
 namespace qrlogo {
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/window_capture.h"
+#include "text/text.h"
+
 namespace qrlogo {
 
-// The second half of a generate click: lets the window paint for one second while handling
-// every event, then copies what the QR display area shows and saves it under a name made
-// from the clock plus ".jpg" in the working directory.
-// Nothing is saved when the run's new picture object got no picture (the copy would show an
-// older code, or a bare background, under a fresh name), nor when the main window was closed
-// during the run: that is a normal end of the program. A snapshot that could not be made
-// writes no file either, rather than an empty ".jpg".
-void CaptureAndSave(bool newObjectHasPicture);
+// Lets the window paint for one second while handling every event, so that a new picture,
+// and the logo box, are painted before they are copied. A click during the wait runs its
+// handler now: a second generate click runs a whole nested generate.
+void WaitForPaint();
+
+// Copies what the screen shows over `window` and writes it as a BMP file image under
+// `fileName` (created anew or replaced; no folder part means the working directory).
+// Nothing is reported. A snapshot that could not be made writes no file, rather than an
+// empty one.
+void CaptureAndSave(platform::WindowHandle window, const Text& fileName);
 
 }  // namespace qrlogo

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/text.h"
 #include "platform/pixel_buffer.h"
 #include "platform/window_capture.h"
+#include "text/text.h"
 
 namespace qrlogo {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "app/decode/picture.h"
-#include "app/text.h"
 #include "logo/gif_animation.h"
 #include "platform/custom_control.h"
 #include "platform/pixel_buffer.h"
+#include "text/text.h"
 
 namespace qrlogo {
 

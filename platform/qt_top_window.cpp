@@ -33,21 +33,13 @@ public:
             if (m_handler && !IsEventDeliverySuspended() && !*windowClosed) m_handler();
         });
     }
-    void SetClickedHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
-    std::string Text() const override { return ToCodePage(m_button->text()); }
+    void SetClickedHandler(std::function<void()> handler) override {
+        m_handler = std::move(handler);
+    }
 
 private:
     QPushButton* m_button;
     std::function<void()> m_handler;
-};
-
-class QtLabel final : public Label {
-public:
-    explicit QtLabel(QLabel* label) : m_label(label) {}
-    std::string Text() const override { return ToCodePage(m_label->text()); }
-
-private:
-    QLabel* m_label;
 };
 
 // The multi-line edit box hides its selection while it does not have the focus.
@@ -91,8 +83,8 @@ private:
 };
 
 QPixmap IconPixmap(const PixelBuffer& icon) {
-    const QImage image(reinterpret_cast<const uchar*>(icon.pixels.data()), icon.width,
-                       icon.height, icon.width * 4, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(icon.pixels.data()), icon.width, icon.height,
+                       icon.width * 4, QImage::Format_ARGB32);
     return QPixmap::fromImage(image.copy());
 }
 
@@ -103,16 +95,14 @@ struct QtTopWindow::Component {
     QWidget* widget = nullptr;
     WindowHandle handle = 0;
     std::unique_ptr<PushButton> button;
-    std::unique_ptr<Label> label;
     std::unique_ptr<EditBox> editBox;
     QtCustomControl* custom = nullptr;
 };
 
 QtTopWindow::QtTopWindow(const WindowLayout& layout)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       m_outerWidth(layout.outerWidth),
       m_outerHeight(layout.outerHeight) {
     setObjectName(QStringLiteral("qrlogo-main-window"));
@@ -161,7 +151,6 @@ void QtTopWindow::BuildComponents(const WindowLayout& layout) {
                 black.setColor(QPalette::WindowText, Qt::black);
                 label->setPalette(black);
                 component->widget = label;
-                component->label = std::make_unique<QtLabel>(label);
                 break;
             }
             case ControlKind::EditBox: {
@@ -195,7 +184,7 @@ void QtTopWindow::BuildComponents(const WindowLayout& layout) {
             widget->hide();
             widget->setGeometry(control.rect.left, control.rect.top, control.rect.width,
                                 control.rect.height);
-            widget->setFocusPolicy(!control.tabStop ? Qt::NoFocus
+            widget->setFocusPolicy(!control.tabStop                          ? Qt::NoFocus
                                    : control.kind == ControlKind::CartoonBox ? Qt::TabFocus
                                                                              : Qt::StrongFocus);
             component->handle = RegisterWindow(widget);
@@ -233,8 +222,6 @@ void QtTopWindow::SetCaption(std::string_view codePageBytes) {
     setWindowTitle(FromCodePage(codePageBytes));
 }
 
-std::string QtTopWindow::Caption() const { return ToCodePage(windowTitle()); }
-
 void QtTopWindow::SetClosedHandler(std::function<void()> handler) {
     m_closedHandler = std::move(handler);
 }
@@ -246,13 +233,7 @@ void QtTopWindow::ShowAndActivate() {
     if (m_firstTabStop != nullptr) m_firstTabStop->setFocus(Qt::OtherFocusReason);
 }
 
-Rect QtTopWindow::OuterRect() const {
-    const QRect frame = frameGeometry();
-    return Rect{frame.x(), frame.y(), frame.width(), frame.height()};
-}
-
 PushButton& QtTopWindow::ButtonAt(std::size_t index) { return *m_components.at(index)->button; }
-Label& QtTopWindow::LabelAt(std::size_t index) { return *m_components.at(index)->label; }
 EditBox& QtTopWindow::EditBoxAt(std::size_t index) { return *m_components.at(index)->editBox; }
 CustomControl& QtTopWindow::CustomControlAt(std::size_t index) {
     return *m_components.at(index)->custom;

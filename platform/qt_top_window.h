@@ -19,14 +19,11 @@ public:
     ~QtTopWindow() override;
 
     void SetCaption(std::string_view codePageBytes) override;
-    std::string Caption() const override;
     void SetClosedHandler(std::function<void()> handler) override;
     bool IsClosed() const override { return m_closed; }
     void ShowAndActivate() override;
-    Rect OuterRect() const override;
 
     PushButton& ButtonAt(std::size_t index) override;
-    Label& LabelAt(std::size_t index) override;
     EditBox& EditBoxAt(std::size_t index) override;
     CustomControl& CustomControlAt(std::size_t index) override;
     WindowHandle HandleAt(std::size_t index) const override;

@@ -42,13 +42,6 @@ public:
     // The handler runs on a click (mouse released over the button, or the space bar while it
     // has the focus) unless event delivery is suspended.
     virtual void SetClickedHandler(std::function<void()> handler) = 0;
-    virtual std::string Text() const = 0;
-};
-
-class Label {
-public:
-    virtual ~Label() = default;
-    virtual std::string Text() const = 0;
 };
 
 class EditBox {
@@ -65,7 +58,6 @@ public:
     virtual ~TopWindow() = default;
 
     virtual void SetCaption(std::string_view codePageBytes) = 0;
-    virtual std::string Caption() const = 0;
     // Runs once when the window is closed (close button, system menu, Alt+F4 or Esc). The
     // window then no longer exists for the program; its native objects live on, hidden, until
     // the TopWindow is destroyed.
@@ -73,13 +65,10 @@ public:
     virtual bool IsClosed() const = 0;
     // Shows the window normally and activates it; the focus goes to the first tab stop.
     virtual void ShowAndActivate() = 0;
-    // The outer rectangle in screen coordinates, frame included.
-    virtual Rect OuterRect() const = 0;
 
     // The components by their index in the layout; asking for a component of another kind
     // is a programming error.
     virtual PushButton& ButtonAt(std::size_t index) = 0;
-    virtual Label& LabelAt(std::size_t index) = 0;
     virtual EditBox& EditBoxAt(std::size_t index) = 0;
     virtual CustomControl& CustomControlAt(std::size_t index) = 0;
     virtual WindowHandle HandleAt(std::size_t index) const = 0;

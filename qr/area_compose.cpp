@@ -15,14 +15,6 @@ constexpr std::uint32_t kColourMask = 0x00FFFFFF;
 // painted later and replaces what lies under it.
 constexpr std::size_t kMaxUncoveredPieces = 64;
 
-std::uint8_t BlendChannel(int destination, int source, int weight) {
-    const int product = (source - destination) * weight;
-    // (|x| + 127) / 255 rounds |x| / 255 to nearest; an exact half cannot occur, as 2x is
-    // even and an odd multiple of 255 is not.
-    const int step = product >= 0 ? (product + 127) / 255 : -((-product + 127) / 255);
-    return static_cast<std::uint8_t>(destination + step);
-}
-
 void CopyRows(PixelBuffer& canvas, const PixelBuffer& from, const Rect& r) {
     for (int y = r.top; y < r.Bottom(); ++y) {
         std::copy_n(from.Row(y) + r.left, r.width, canvas.Row(y) + r.left);
@@ -63,16 +55,6 @@ struct Draw {
 };
 
 }  // namespace
-
-std::uint32_t BlendPixel(std::uint32_t destination, std::uint32_t source) {
-    const std::uint32_t t = source >> 24;
-    if (t == 0) return source | kOpaque;
-    if (t == 255) return destination | kOpaque;
-    const int weight = 255 - static_cast<int>(t);
-    return Argb(BlendChannel(RedOf(destination), RedOf(source), weight),
-                BlendChannel(GreenOf(destination), GreenOf(source), weight),
-                BlendChannel(BlueOf(destination), BlueOf(source), weight));
-}
 
 void BlendFrame(PixelBuffer& canvas, const Rect& clip, const AreaFrame& frame, int left, int top) {
     const Rect placed{left, top, frame.pixels.width, frame.pixels.height};

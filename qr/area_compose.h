@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "platform/pixel_buffer.h"
+#include "qr/decode/area_frame.h"
 #include "qr/picture_object.h"
 
 namespace qrlogo {
-
-// One pixel of a frame (0xTTRRGGBB) over an opaque destination (0xAARRGGBB): T 0 replaces,
-// T 255 leaves, otherwise each channel becomes d + round((s - d) * (255 - T) / 255).
-// The result is opaque.
-std::uint32_t BlendPixel(std::uint32_t destination, std::uint32_t source);
 
 // Blends `frame` with its top-left corner at (left, top) into `canvas`, within `clip`;
 // pixels matching the frame's colour key leave the canvas.

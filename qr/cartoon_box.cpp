@@ -6,7 +6,7 @@
 
 #include "platform/process.h"
 #include "qr/area_compose.h"
-#include "qr/area_picture.h"
+#include "qr/decode/area_picture.h"
 
 namespace qrlogo {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace qrlogo {
 

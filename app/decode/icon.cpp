@@ -27,7 +27,7 @@ std::optional<DirectoryEntry> ReadEntry(ByteReader& reader) {
     return DirectoryEntry{*width, *colourCount, *size, *offset};
 }
 
-std::optional<platform::IconImage> MakeIcon(std::span<const std::uint8_t> image) {
+std::optional<IconImage> MakeIcon(std::span<const std::uint8_t> image) {
     // The size asked for comes from the image's bitmap header, whose height counts the AND
     // mask too. PNG data has no such header, so the values read there are refused and the
     // second attempt, which lets the image choose its size, takes it.
@@ -35,12 +35,12 @@ std::optional<platform::IconImage> MakeIcon(std::span<const std::uint8_t> image)
     const auto width = sizeFields.I32LE();
     const auto height = sizeFields.I32LE();
     if (width && height && *width != 0 && *height / 2 != 0) {
-        if (auto icon = platform::CreateIconFromImage(image, *width, *height / 2)) return icon;
+        if (auto icon = CreateIconFromImage(image, *width, *height / 2)) return icon;
     }
     ByteReader bitCountField(image, 14);
     const auto bitCount = bitCountField.U16LE();
     if (bitCount && *bitCount == 16) return std::nullopt;
-    return platform::CreateIconFromImage(image, 0, 0);
+    return CreateIconFromImage(image, 0, 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/decode/gif.h"
-#include "platform/icon_image.h"
+#include "app/decode/icon_image.h"
 #include "platform/pixel_buffer.h"
 
 namespace qrlogo {
@@ -53,7 +53,7 @@ struct Picture {
     std::vector<std::uint8_t> indices;
     std::array<PaletteColour, 256> palette{};
     // Icon: the platform icon with its transparency mask.
-    platform::IconImage icon;
+    IconImage icon;
     // Gif: the parsed file; its first image is decoded, the others are kept for animation.
     GifFile gif;
 };

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "qr/area_picture.h"
+#include "qr/decode/area_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture->width <= 0 || picture->height <= 0 || picture->frames.empty()) std::abort();
     for (const qrlogo::AreaFrame& frame : picture->frames) {
         if (frame.pixels.width != picture->width || frame.pixels.height != picture->height ||
-            frame.pixels.pixels.size() !=
-                static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height)) {
+            frame.pixels.pixels.size() != static_cast<std::size_t>(picture->width) *
+                                              static_cast<std::size_t>(picture->height)) {
             std::abort();
         }
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "qr/area_compose.h"
-#include "qr/area_gif.h"
+#include "qr/decode/area_gif.h"
 #include "tests/area/corpus.h"
 
 namespace qrlogo {

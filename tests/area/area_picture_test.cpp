@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "qr/area_compose.h"
-#include "qr/area_gif.h"
-#include "qr/area_picture.h"
+#include "qr/decode/area_gif.h"
+#include "qr/decode/area_picture.h"
 #include "tests/area/png_builder.h"
 
 namespace qrlogo {

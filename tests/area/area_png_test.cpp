@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "qr/area_compose.h"
-#include "qr/area_png.h"
+#include "qr/decode/area_png.h"
 #include "tests/area/corpus.h"
 #include "tests/area/png_builder.h"
 

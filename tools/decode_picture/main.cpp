@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/decode/picture.h"
-#include "qr/area_picture.h"
+#include "qr/decode/area_picture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@ namespace {
 // A text that may be absent, for the tables below.
 std::optional<std::string_view> kAbsent;
 
-Text Make(std::optional<std::string_view> bytes) { return bytes ? Text::FromBytes(*bytes) : Text(); }
+Text Make(std::optional<std::string_view> bytes) {
+    return bytes ? Text::FromBytes(*bytes) : Text();
+}
 
 TEST(TextCompare, ComparesBytesUnsignedWithAbsentAsEmpty) {
     struct Case {
@@ -37,7 +39,9 @@ TEST(TextCompare, ComparesBytesUnsignedWithAbsentAsEmpty) {
 
 TEST(TextOperations, LengthConcatAndByteSetToText) {
     EXPECT_EQ(TextLength(Text()), 0u);
-    EXPECT_EQ(TextLength(Text::FromBytes("\xB6\xFE" "ab")), 4u);
+    EXPECT_EQ(TextLength(Text::FromBytes("\xB6\xFE"
+                                         "ab")),
+              4u);
 
     // Concatenation is never absent, even of absent texts.
     const Text empty = TextConcat(Text(), Text());
@@ -56,7 +60,10 @@ TEST(TextOperations, LengthConcatAndByteSetToText) {
         {"starts with a zero byte", std::string_view("\0A", 2), false, kAbsent},
         {"empty byte set", "", false, kAbsent},
         {"absent byte set", "", true, kAbsent},
-        {"no zero byte: all bytes", "\xB6\xFE" " BY", false, "\xB6\xFE BY"},
+        {"no zero byte: all bytes",
+         "\xB6\xFE"
+         " BY",
+         false, "\xB6\xFE BY"},
     };
     for (const auto& c : cases) {
         const ByteSet set = c.absentSet ? ByteSet() : ByteSet::FromBytes(c.bytes);

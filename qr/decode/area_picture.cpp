@@ -1,13 +1,13 @@
-#include "qr/area_picture.h"
+#include "qr/decode/area_picture.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "app/decode/picture.h"
-#include "qr/area_compose.h"
-#include "qr/area_gif.h"
-#include "qr/area_png.h"
+#include "qr/decode/area_frame.h"
+#include "qr/decode/area_gif.h"
+#include "qr/decode/area_png.h"
 
 namespace qrlogo {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace qrlogo::platform {
+namespace qrlogo {
 
 // An icon ready to draw: its pixels and its transparency mask.
 struct IconImage {
@@ -28,4 +28,4 @@ constexpr std::size_t kMaxIconPixels = std::size_t{64} * 1024 * 1024;
 std::optional<IconImage> CreateIconFromImage(std::span<const std::uint8_t> image, int width,
                                              int height);
 
-}  // namespace qrlogo::platform
+}  // namespace qrlogo

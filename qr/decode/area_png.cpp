@@ -1,4 +1,4 @@
-#include "qr/area_png.h"
+#include "qr/decode/area_png.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qr/area_compose.h"
+#include "qr/decode/area_frame.h"
 
 namespace qrlogo {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "qr/picture_object.h"
+#include "qr/decode/area_frame.h"
 
 namespace qrlogo {
 

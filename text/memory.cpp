@@ -1,9 +1,9 @@
-#include "app/memory.h"
+#include "text/memory.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "app/fatal_error.h"
+#include "text/fatal_error.h"
 
 namespace qrlogo {
 

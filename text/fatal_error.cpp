@@ -1,4 +1,4 @@
-#include "app/fatal_error.h"
+#include "text/fatal_error.h"
 
 #include "platform/process.h"
 

@@ -1,4 +1,4 @@
-#include "qr/area_gif.h"
+#include "qr/decode/area_gif.h"
 
 #include <array>
 #include <cstddef>

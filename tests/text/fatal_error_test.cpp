@@ -1,6 +1,6 @@
 // The fatal error report, in a child process: the box names the failure, dismissing it ends
 // the process with exit code -1, and the exit routine does not run.
-#include "app/fatal_error.h"
+#include "text/fatal_error.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,16 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/memory.h"
 #include "platform/process.h"
 #include "tests/support/qt_app.h"
+#include "text/memory.h"
 
 namespace qrlogo {
 namespace {
 
 std::filesystem::path RoutineMarker() {
-    return std::filesystem::temp_directory_path() / ("qrlogo-exit-routine-" + std::to_string(getpid()));
+    return std::filesystem::temp_directory_path() /
+           ("qrlogo-exit-routine-" + std::to_string(getpid()));
 }
 
 const std::filesystem::path& Marker() {

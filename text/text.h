@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/memory.h"
+#include "text/memory.h"
 
 namespace qrlogo {
 

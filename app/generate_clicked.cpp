@@ -1,15 +1,17 @@
 #include <cstdint>
 
 #include "app/handlers.h"
+#include "app/layout.h"
 #include "app/logo_path.h"
 #include "app/main_window.h"
-#include "app/text.h"
 #include "capture/capture_and_save.h"
+#include "capture/date_time.h"
 #include "logo/pic_box.h"
 #include "platform/fetch_url_body.h"
 #include "platform/widgets.h"
 #include "qr/cartoon_box.h"
 #include "qr/request.h"
+#include "text/text.h"
 
 namespace qrlogo {
 
@@ -27,7 +29,15 @@ void OnGenerateClicked() {
     动画框1().SetObjectPicture(id, picture);
 
     const PictureObject* object = 动画框1().FindObject(id);
-    CaptureAndSave(object != nullptr && object->picture != nullptr);
+    const bool newObjectHasPicture = object != nullptr && object->picture != nullptr;
+    WaitForPaint();
+    // Nothing is saved when the run's new picture object got no picture (the copy would show
+    // an older code, or a bare background, under a fresh name), nor when the main window was
+    // closed during the wait: that is a normal end of the program.
+    if (!MainWindowExists() || !newObjectHasPicture) return;
+    // The clock is read after the wait.
+    const Text fileName = TextConcat(DateTimeToText(CurrentDateTime()), Text::FromBytes(".jpg"));
+    CaptureAndSave(WindowOfControl(k动画框1), fileName);
 }
 
 }  // namespace qrlogo

@@ -1,4 +1,4 @@
-#include "platform/icon_image.h"
+#include "app/decode/icon_image.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstring>
 
-namespace qrlogo::platform {
+namespace qrlogo {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -223,4 +223,4 @@ std::optional<IconImage> CreateIconFromImage(std::span<const std::uint8_t> image
     return IconFromDib(image, width, height);
 }
 
-}  // namespace qrlogo::platform
+}  // namespace qrlogo
