@@ -11,10 +11,6 @@ endfunction()
 # One static library per folder: every .cpp of the folder, the folder's parent on the include path.
 function(qrlogo_library name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(NOT sources)
-        # A folder whose code has not been written yet still gives a target to link.
-        set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-    endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     qrlogo_warnings(${name})

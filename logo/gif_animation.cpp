@@ -1,6 +1,7 @@
 #include "logo/gif_animation.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <utility>
 
@@ -11,18 +12,6 @@ constexpr std::uint32_t kWhite = Argb(0xFF, 0xFF, 0xFF);
 // How often the waiting animation looks at the clock and at a stop request.
 constexpr int kPollMs = 10;
 constexpr int kZeroDelayMs = 50;
-
-// As for a still GIF: without any colour table an index is a grey level, and an index beyond
-// the table in force draws black.
-std::uint32_t ColourOf(const std::vector<GifColour>& table, int index) {
-    if (table.empty()) {
-        const auto level = static_cast<std::uint8_t>(index);
-        return Argb(level, level, level);
-    }
-    if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return Argb(0, 0, 0);
-    const GifColour& c = table[static_cast<std::size_t>(index)];
-    return Argb(c.r, c.g, c.b);
-}
 
 void CopyArea(const PixelBuffer& from, int fromLeft, int fromTop, PixelBuffer& to, int toLeft,
               int toTop, int width, int height) {
@@ -65,14 +54,16 @@ std::size_t GifComposer::DrawNext() {
 
     // Transparency is tested by colour: every index whose colour equals the transparent
     // index's colour is left out, not only that index.
+    const std::array<std::uint32_t, 256> colours = GifImageColours(image);
     const bool transparent = image.transparentIndex >= 0;
-    const std::uint32_t transparentColour = ColourOf(image.colourTable, image.transparentIndex);
+    const std::uint32_t transparentColour =
+        transparent ? colours[static_cast<std::uint8_t>(image.transparentIndex)] : 0;
     for (int y = area.top; y < area.Bottom(); ++y) {
         const std::uint8_t* row =
             image.indices.data() + static_cast<std::size_t>(y - image.top) * image.width;
         std::uint32_t* out = m_canvas.Row(y);
         for (int x = area.left; x < area.Right(); ++x) {
-            const std::uint32_t colour = ColourOf(image.colourTable, row[x - image.left]);
+            const std::uint32_t colour = colours[row[x - image.left]];
             if (transparent && colour == transparentColour) continue;
             out[x] = colour;
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/decode/byte_reader.h"
+#include "app/decode/dib.h"
 #include "app/decode/limits.h"
 
 namespace qrlogo {
@@ -19,16 +20,11 @@ bool KnownInfoHeaderSize(std::uint32_t size) {
 
 void ExpandPacked(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
                   const std::array<PaletteColour, 256>& palette) {
-    const int perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1;
-    for (std::size_t x = 0; x < width; ++x) {
-        // Pixels of fewer than 8 bits are packed from the most significant bit.
-        const int shift = 8 - bits * (1 + static_cast<int>(x % perByte));
-        const PaletteColour& c = palette[src[x / perByte] >> shift & mask];
+    for (std::size_t x = 0; x < width; ++x, dst += 3) {
+        const PaletteColour& c = palette[DibIndex(src, x, bits)];
         dst[0] = c.r;
         dst[1] = c.g;
         dst[2] = c.b;
-        dst += 3;
     }
 }
 
@@ -85,7 +81,7 @@ std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
 
     const auto w = static_cast<std::size_t>(width);
     const auto rows = static_cast<std::size_t>(height);
-    const std::size_t stride = (w * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+    const std::size_t stride = DibStride(w, bits);
     const auto dataEnd = EndWithin(*dataOffset, std::uint64_t{stride} * rows, bytes.size());
     if (!dataEnd) return std::nullopt;
 
@@ -93,12 +89,8 @@ std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
     picture.kind = PictureKind::Colour;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    // Indices beyond the table show black.
-    std::array<PaletteColour, 256> palette{};
-    const std::uint8_t* table = bytes.data() + tableStart;
-    for (std::size_t i = 0; i < tableEntries && i < palette.size(); ++i, table += 4) {
-        palette[i] = PaletteColour{table[2], table[1], table[0]};
-    }
+    const std::array<PaletteColour, 256> palette =
+        ReadDibPalette(bytes.subspan(tableStart, *tableEnd - tableStart));
 
     picture.rgb.resize(*pixels * 3);
     const std::uint8_t* data = bytes.data() + *dataOffset;

@@ -7,6 +7,7 @@
 #include "app/decode/byte_reader.h"
 #include "app/decode/gif_lzw.h"
 #include "app/decode/limits.h"
+#include "platform/pixel_buffer.h"
 
 namespace qrlogo {
 namespace {
@@ -167,6 +168,22 @@ std::optional<GifFile> DecodeGif(std::span<const std::uint8_t> bytes) {
     if (file.images.empty()) return std::nullopt;
     file.still = bytes.size() - afterFirstImage <= 1;
     return file;
+}
+
+std::array<std::uint32_t, 256> GifImageColours(const GifImage& image) {
+    std::array<std::uint32_t, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        if (image.colourTable.empty()) {
+            colours[i] = Argb(level, level, level);
+        } else if (i < image.colourTable.size()) {
+            const GifColour& c = image.colourTable[i];
+            colours[i] = Argb(c.r, c.g, c.b);
+        } else {
+            colours[i] = Argb(0, 0, 0);
+        }
+    }
+    return colours;
 }
 
 }  // namespace qrlogo

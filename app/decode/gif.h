@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +31,10 @@ struct GifFile {
     std::vector<GifImage> images;
     bool still = true;  // at most one byte (the trailer) follows the first image
 };
+
+// The colour (0xFFRRGGBB) each index of the image shows: a grey level when the file has no
+// colour table at all, black for an index beyond the table in force.
+std::array<std::uint32_t, 256> GifImageColours(const GifImage& image);
 
 // Parses a GIF and decodes all its images, within the limits of app/decode/limits.h. None when
 // the header, its global colour table or the first image is unusable.

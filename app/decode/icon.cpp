@@ -35,12 +35,12 @@ std::optional<IconImage> MakeIcon(std::span<const std::uint8_t> image) {
     const auto width = sizeFields.I32LE();
     const auto height = sizeFields.I32LE();
     if (width && height && *width != 0 && *height / 2 != 0) {
-        if (auto icon = CreateIconFromImage(image, *width, *height / 2)) return icon;
+        if (auto icon = DecodeIconImage(image, *width, *height / 2)) return icon;
     }
     ByteReader bitCountField(image, 14);
     const auto bitCount = bitCountField.U16LE();
     if (bitCount && *bitCount == 16) return std::nullopt;
-    return CreateIconFromImage(image, 0, 0);
+    return DecodeIconImage(image, 0, 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,16 +15,12 @@ struct IconImage {
     std::vector<std::uint8_t> mask;     // one byte per pixel: 1 where the icon is transparent
 };
 
-// Icons are built from untrusted file bytes, so their size is bounded before any allocation.
-constexpr int kMaxIconSide = 32768;
-constexpr std::size_t kMaxIconPixels = std::size_t{64} * 1024 * 1024;
-
-// Makes an icon from the bytes of one icon-file image: either a device-independent bitmap (an
-// information header, a colour table for 1, 4 and 8 bits per pixel, the colour rows, then the
-// 1-bit AND mask, the header's height counting both) or PNG data. `width` and `height` ask for
-// a size; 0 and 0 let the image choose its own. Icons are not scaled, so a size the image does
-// not have, like any malformed or unsupported image, gives none.
-std::optional<IconImage> CreateIconFromImage(std::span<const std::uint8_t> image, int width,
-                                             int height);
+// Decodes one icon-file image: either a device-independent bitmap (an information header, a
+// colour table for 1, 4 and 8 bits per pixel, the colour rows, then the 1-bit AND mask, the
+// header's height counting both) or PNG data. `width` and `height` ask for a size; 0 and 0
+// let the image choose its own. Icons are not scaled, so a size the image does not have, like
+// any malformed, unsupported or too large image, gives none.
+std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> image, int width,
+                                         int height);
 
 }  // namespace qrlogo

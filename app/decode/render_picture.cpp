@@ -7,20 +7,7 @@ namespace {
 
 void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
     const GifImage& image = gif.images.front();
-    // A GIF without any colour table shows its indices as grey levels; an index beyond the
-    // table it has shows black.
-    std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const auto level = static_cast<std::uint8_t>(i);
-        if (image.colourTable.empty()) {
-            colours[i] = Argb(level, level, level);
-        } else if (i < image.colourTable.size()) {
-            const GifColour& c = image.colourTable[i];
-            colours[i] = Argb(c.r, c.g, c.b);
-        } else {
-            colours[i] = Argb(0, 0, 0);
-        }
-    }
+    const std::array<std::uint32_t, 256> colours = GifImageColours(image);
     const Rect covered = Rect{image.left, image.top, image.width, image.height}.Intersected(
         Rect{0, 0, canvas.width, canvas.height});
     for (int y = covered.top; y < covered.Bottom(); ++y) {

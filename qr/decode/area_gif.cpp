@@ -10,21 +10,10 @@ namespace {
 
 constexpr std::uint32_t kClear = 0xFF000000;  // T 255: fully transparent
 
-// The colours of an image's indices, as the logo box shows them: grey levels when the GIF has
-// no colour table at all, black for an index beyond the table it has.
+// The colours of an image's indices as the logo box shows them, with T 0: opaque.
 std::array<std::uint32_t, 256> Colours(const GifImage& image) {
-    std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const auto level = static_cast<std::uint8_t>(i);
-        if (image.colourTable.empty()) {
-            colours[i] = Argb(level, level, level, 0);
-        } else if (i < image.colourTable.size()) {
-            const GifColour& c = image.colourTable[i];
-            colours[i] = Argb(c.r, c.g, c.b, 0);
-        } else {
-            colours[i] = Argb(0, 0, 0, 0);
-        }
-    }
+    std::array<std::uint32_t, 256> colours = GifImageColours(image);
+    for (std::uint32_t& colour : colours) colour &= 0x00FFFFFF;
     return colours;
 }
 

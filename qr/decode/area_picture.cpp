@@ -1,24 +1,15 @@
 #include "qr/decode/area_picture.h"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 #include "app/decode/picture.h"
+#include "app/decode/sniff.h"
 #include "qr/decode/area_frame.h"
 #include "qr/decode/area_gif.h"
 #include "qr/decode/area_png.h"
 
 namespace qrlogo {
 namespace {
-
-constexpr std::array<std::uint8_t, 6> kGif87Signature = {'G', 'I', 'F', '8', '7', 'a'};
-constexpr std::array<std::uint8_t, 6> kGif89Signature = {'G', 'I', 'F', '8', '9', 'a'};
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
 
 // One opaque frame from a picture of the shared decoder. An icon's transparent parts are
 // drawn over white first, as icons are drawn onto a white bitmap.
@@ -39,11 +30,12 @@ struct DecodedFrame {
 
 std::vector<DecodedFrame> DecodeFrames(std::span<const std::uint8_t> bytes) {
     std::vector<DecodedFrame> frames;
-    if (StartsWith(bytes, kGif87Signature) || StartsWith(bytes, kGif89Signature)) {
+    const PictureFormat format = SniffPicture(bytes);
+    if (format == PictureFormat::Gif) {
         for (AreaGifFrame& frame : DecodeAreaGif(bytes)) {
             frames.push_back({std::move(frame.pixels), frame.delayMs});
         }
-    } else if (StartsWith(bytes, kPngSignature)) {
+    } else if (format == PictureFormat::Png) {
         if (auto pixels = DecodeAreaPng(bytes)) frames.push_back({std::move(*pixels), 0});
     } else if (const std::optional<Picture> picture = DecodePicture(bytes)) {
         frames.push_back({OpaqueFrame(*picture), 0});

@@ -1,1 +1,0 @@
-// Compiled into libraries whose folder holds no source yet.
