@@ -36,18 +36,17 @@ function(qrlogo_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE qrlogo_test_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-    # Tests that talk to the QR service on the port the program is built for (every
-    # end-to-end test among them) run one at a time.
-    set(lock "")
+    # Tests that start the QR service on the port the program is built for (every end-to-end
+    # test among them) run in a network namespace of their own, so that port is always theirs.
     if(arg_LABEL STREQUAL "e2e" OR arg_SERVICE_PORT)
-        set(lock RESOURCE_LOCK qrlogo_service_port)
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own_network.sh)
     endif()
     gtest_discover_tests(${name}
-        PROPERTIES LABELS ${arg_LABEL} ${lock}
+        PROPERTIES LABELS ${arg_LABEL}
         DISCOVERY_TIMEOUT 60)
-    if(arg_LABEL STREQUAL "tsan")
-        add_dependencies(tsan_tests ${name})
-    endif()
+    # unit_tests, e2e_tests and tsan_tests build what one label runs.
+    add_dependencies(${arg_LABEL}_tests ${name})
 endfunction()
 
 # A libFuzzer target: fuzz/<name>/ holds its source and its seed corpus in corpus/.

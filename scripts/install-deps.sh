@@ -12,6 +12,10 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libstb-dev nlohmann-json3-dev
   xvfb xdotool x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
+  # the tests that need the program's fixed service port run in a network namespace of their own
+  util-linux iproute2
+  # the format check
+  clang-format
   # a CJK font so the Chinese captions render
   fonts-wqy-microhei
 )

@@ -22,7 +22,8 @@ for stage in "${stages[@]}"; do
         ctest --test-dir build --output-on-failure -j "$jobs" ;;
     asan)
         configure build-asan -DQRLOGO_SANITIZE=address,undefined
-        cmake --build build-asan
+        # Only what this stage runs: the unit tests and the programs they start.
+        cmake --build build-asan --target unit_tests
         # An allocation the heap cannot supply must come back empty, as malloc's does: the
         # program's fatal error report is what the tests check.
         ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \

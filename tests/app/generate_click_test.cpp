@@ -27,9 +27,9 @@ class GenerateClickTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::StartPlatformOnce();
-        if (!test::ServiceAnswers(kServicePort)) {
-            m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
-        }
+        // The test runs in a network namespace of its own: the program's port is free for ours.
+        m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
+        ASSERT_TRUE(m_service->Running()) << m_service->Error();
         ASSERT_TRUE(test::ServiceAnswers(kServicePort));
         // The captures land in the working directory: a folder of the test's own.
         m_startDirectory = fs::current_path();

@@ -49,9 +49,8 @@ class LogoSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::StartPlatformOnce();
-        if (!test::ServiceAnswers(kServicePort)) {
-            m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
-        }
+        // The test runs in a network namespace of its own: the program's port is free for ours.
+        m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
         m_startDirectory = fs::current_path();
         m_folder = fs::temp_directory_path() / ("qrlogo-logo-" + std::to_string(::getpid()));
         fs::remove_all(m_folder);

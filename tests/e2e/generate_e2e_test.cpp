@@ -17,25 +17,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kServicePort = 48151;   // where the program asks, as built
+constexpr int kServicePort = 48151;  // where the program asks, as built
 // Points of the main window's client area.
-constexpr int kGenerateX = 284, kGenerateY = 192;   // 按钮2
-constexpr int kEditX = 288, kEditY = 68;            // 编辑框1
+constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
+constexpr int kEditX = 288, kEditY = 68;           // 编辑框1
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The service on the program's port: ours, unless one already answers there.
+// Our own service on the program's port; the test runs in a network namespace of its own, so
+// the port is free for it.
 class ServiceOnProgramPort {
 public:
-    ServiceOnProgramPort() {
-        if (!ServiceAnswers(kServicePort)) {
-            m_service = std::make_unique<QrServiceProcess>(kServicePort);
-        }
-    }
-    bool Ok() const { return ServiceAnswers(kServicePort); }
+    ServiceOnProgramPort() : m_service(std::make_unique<QrServiceProcess>(kServicePort)) {}
+    bool Ok() const { return m_service->Running() && ServiceAnswers(kServicePort); }
 
 private:
     std::unique_ptr<QrServiceProcess> m_service;
@@ -71,7 +68,8 @@ std::vector<std::filesystem::path> WaitForFiles(const ToolSession& tool, std::si
 class GenerateEndToEnd : public ::testing::Test {
 protected:
     ToolSession& StartTool() {
-        m_tool = std::make_unique<ToolSession>(ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
+        m_tool = std::make_unique<ToolSession>(
+            ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
         EXPECT_TRUE(m_tool->WaitForWindow()) << ReadText(m_tool->ErrorLog());
         return *m_tool;
     }
@@ -82,7 +80,8 @@ TEST_F(GenerateEndToEnd, SavesTheCodeOfTheTypedTextNamedFromTheClock) {
     ServiceOnProgramPort service;
     ASSERT_TRUE(service.Ok());
     ToolSession& tool = StartTool();
-    const std::regex name("^\\d{4}年\\d{1,2}月\\d{1,2}日(\\d{1,2}时(\\d{1,2}分(\\d{1,2}秒)?)?)?\\.jpg$");
+    const std::regex name(
+        "^\\d{4}年\\d{1,2}月\\d{1,2}日(\\d{1,2}时(\\d{1,2}分(\\d{1,2}秒)?)?)?\\.jpg$");
     struct Case {
         const char* name;
         std::vector<std::string> lines;  // typed with Return between them
@@ -109,7 +108,8 @@ TEST_F(GenerateEndToEnd, SavesTheCodeOfTheTypedTextNamedFromTheClock) {
         EXPECT_TRUE(std::regex_match(fileName, name)) << "case: " << c.name << ": " << fileName;
         EXPECT_EQ(fileName.rfind(TodayPrefix(), 0), 0u) << "case: " << c.name << ": " << fileName;
         // The one-second wait comes before the file.
-        EXPECT_GE(std::filesystem::last_write_time(files[0]) - clicked, 1000ms) << "case: " << c.name;
+        EXPECT_GE(std::filesystem::last_write_time(files[0]) - clicked, 1000ms)
+            << "case: " << c.name;
         const auto bytes = ReadWholeFile(files[0]);
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "BM") << "case: " << c.name;
@@ -149,8 +149,10 @@ TEST_F(GenerateEndToEnd, ClosingDuringTheWaitEndsNormallyWithoutAFile) {
     const auto marker = std::filesystem::temp_directory_path() /
                         ("qrlogo-close-marker-" + std::to_string(getpid()));
     std::filesystem::remove(marker);
-    m_tool = std::make_unique<ToolSession>(ToolSession::Options{
-        .program = QRLOGO_HOOKED_PROGRAM, .environment = {"QRLOGO_EXIT_MARKER=" + marker.string()}, .startIn = {}});
+    m_tool = std::make_unique<ToolSession>(
+        ToolSession::Options{.program = QRLOGO_HOOKED_PROGRAM,
+                             .environment = {"QRLOGO_EXIT_MARKER=" + marker.string()},
+                             .startIn = {}});
     ASSERT_TRUE(m_tool->WaitForWindow());
     m_tool->Type("closing");
     m_tool->ClickAt(kGenerateX, kGenerateY);
@@ -163,9 +165,7 @@ TEST_F(GenerateEndToEnd, ClosingDuringTheWaitEndsNormallyWithoutAFile) {
 }
 
 TEST_F(GenerateEndToEnd, WithTheServiceStoppedAClickWritesNoFile) {
-    if (ServiceAnswers(kServicePort)) {
-        GTEST_SKIP() << "a QR service of someone else's answers on the program's port";
-    }
+    ASSERT_FALSE(ServiceAnswers(kServicePort)) << "the test's own network has no service";
     ToolSession& tool = StartTool();
     tool.Type("nobody answers");
     tool.ClickAt(kGenerateX, kGenerateY);

@@ -58,8 +58,9 @@ bool Bluish(std::uint32_t p) {
 }
 
 TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
-    std::unique_ptr<QrServiceProcess> service;
-    if (!ServiceAnswers(kServicePort)) service = std::make_unique<QrServiceProcess>(kServicePort);
+    // The test runs in a network namespace of its own: the program's port is free for ours.
+    const QrServiceProcess service(kServicePort);
+    ASSERT_TRUE(service.Running()) << service.Error();
     ASSERT_TRUE(ServiceAnswers(kServicePort));
 
     const fs::path logoFolder =

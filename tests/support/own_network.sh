@@ -1,0 +1,15 @@
+#!/bin/sh
+# Runs a test program in a network namespace of its own, where only loopback is up: the
+# program's fixed service port 127.0.0.1:48151 is then free for the service the test starts,
+# whatever listens on it outside (a user's own service, another test run). The outer user
+# namespace lets an ordinary user bring loopback up; the inner one gives the test back the
+# caller's own user and group ids, so file permissions mean what they mean outside.
+set -eu
+uid=$(id -u)
+gid=$(id -g)
+exec unshare --user --map-root-user --net sh -c '
+    ip link set lo up
+    uid=$1 gid=$2
+    shift 2
+    exec unshare --user --map-user="$uid" --map-group="$gid" "$@"
+' sh "$uid" "$gid" "$@"
