@@ -11,8 +11,8 @@ constexpr int kSmoothStretchAboveBitsPerPixel = 16;
 
 }  // namespace
 
-PicBox::PicBox(platform::CustomControl& control)
-    : m_control(control), m_background(platform::ButtonFaceColour()) {
+PicBox::PicBox(platform::CustomControl& control, AnimationClock clock)
+    : m_control(control), m_clock(std::move(clock)), m_background(platform::ButtonFaceColour()) {
     m_control.SetPainter(this);
 }
 
@@ -64,7 +64,8 @@ const PixelBuffer& PicBox::Paint(const Rect&) {
     if (m_animationPending) {
         m_animationPending = false;
         m_animation = std::make_unique<GifAnimation>(
-            m_picture->gif, [&control = m_control] { control.RequestRepaintFromAnyThread(); });
+            m_picture->gif, [&control = m_control] { control.RequestRepaintFromAnyThread(); },
+            m_clock);
         m_animation->Start();
     }
 

@@ -17,7 +17,8 @@ namespace qrlogo {
 // several images plays on a thread of its own from the first paint after it was written.
 class PicBox final : public platform::ControlPainter {
 public:
-    explicit PicBox(platform::CustomControl& control);
+    // An animation keeps time by `clock`.
+    explicit PicBox(platform::CustomControl& control, AnimationClock clock = SteadyClock());
     // Stops a running animation before anything it draws from is released.
     ~PicBox() override;
     PicBox(const PicBox&) = delete;
@@ -45,6 +46,7 @@ private:
     void StopAnimation();
 
     platform::CustomControl& m_control;
+    const AnimationClock m_clock;
     const std::uint32_t m_background;
     bool m_visible = false;
     ByteSet m_bytes;

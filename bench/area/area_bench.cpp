@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qr/cartoon_box.h"
-#include "tests/area/png_builder.h"
+#include "tests/qr/png_builder.h"
 
 namespace qrlogo {
 namespace {

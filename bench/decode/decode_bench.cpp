@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/decode/picture.h"
-#include "tests/decode/fixtures.h"
+#include "tests/app/decode/fixtures.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::uint8_t Sample(int x, int y, int channel) {
 }
 
 Bytes Bmp24() {
-    qrlogo::test::BmpSpec spec{.width = 1920, .height = 1080, .bits = 24};
+    qrlogo::test::BmpLayout spec{.width = 1920, .height = 1080, .bits = 24};
     for (int y = 0; y < spec.height; ++y) {
         Bytes row(1920 * 3);
         for (int x = 0; x < 1920; ++x) {
@@ -39,7 +39,7 @@ Bytes Bmp24() {
 }
 
 Bytes Bmp8() {
-    qrlogo::test::BmpSpec spec{.width = 1920, .height = 1080, .bits = 8};
+    qrlogo::test::BmpLayout spec{.width = 1920, .height = 1080, .bits = 8};
     for (int i = 0; i < 256; ++i) {
         spec.table.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
                               static_cast<std::uint8_t>(i * 7), 0});
@@ -53,7 +53,7 @@ Bytes Bmp8() {
 }
 
 Bytes Gif500() {
-    qrlogo::test::GifSpec spec{.width = 500, .height = 500};
+    qrlogo::test::GifLayout spec{.width = 500, .height = 500};
     for (int i = 0; i < 256; ++i) {
         spec.globalTable.push_back(
             {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), 200});

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> EncodeIndices(const std::vector<std::uint8_t>& indices
 
 std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight,
                                   const std::vector<RgbColour>& colours,
-                                  const std::vector<GifFrameSpec>& frames) {
+                                  const std::vector<GifFrameLayout>& frames) {
     int sizeBits = 0;  // the table holds 2^(sizeBits + 1) entries
     while ((2 << sizeBits) < static_cast<int>(colours.size())) ++sizeBits;
 
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight,
                                 : RgbColour{0, 0, 0};
         out.insert(out.end(), {c.r, c.g, c.b});
     }
-    for (const GifFrameSpec& f : frames) {
+    for (const GifFrameLayout& f : frames) {
         // Graphic control extension: disposal in bits 2-4, transparency flag in bit 0.
         out.insert(out.end(), {0x21, 0xF9, 0x04});
         out.push_back(

@@ -6,7 +6,7 @@
 namespace qrlogo::test {
 
 // Builds small GIF files for tests: a global colour table and images drawn from it.
-struct GifFrameSpec {
+struct GifFrameLayout {
     int left = 0, top = 0, width = 1, height = 1;
     std::vector<std::uint8_t> indices;  // width*height, rows from the top
     int delayCentiseconds = 0;
@@ -22,6 +22,6 @@ struct RgbColour {
 // a graphic control extension and an image per frame, then the trailer.
 std::vector<std::uint8_t> MakeGif(int screenWidth, int screenHeight,
                                   const std::vector<RgbColour>& colours,
-                                  const std::vector<GifFrameSpec>& frames);
+                                  const std::vector<GifFrameLayout>& frames);
 
 }  // namespace qrlogo::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
@@ -26,6 +27,16 @@ ByteSet Bytes(const std::vector<std::uint8_t>& bytes) { return ByteSet::FromByte
 std::set<std::uint32_t> Colours(const PixelBuffer& frame) {
     return {frame.pixels.begin(), frame.pixels.end()};
 }
+
+// A clock that moves only when the test moves it. The animation's waits sleep a real
+// millisecond, so that it notices a stop at once without spinning.
+struct SteppedClock {
+    std::atomic<std::int64_t> now{0};
+    AnimationClock Clock() {
+        return {[this] { return now.load(); },
+                [](int) { std::this_thread::sleep_for(milliseconds(1)); }};
+    }
+};
 
 class PicBoxTest : public ::testing::Test {
 protected:
@@ -113,11 +124,12 @@ TEST_F(PicBoxTest, AStillGifIsDrawnWithoutTransparencyAndNeverAnimates) {
 
 TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite) {
     const ByteSet animation = Bytes(test::ThreeColourAnimation());
-    PicBox box(control);
+    SteppedClock clock;
+    PicBox box(control, clock.Clock());
     control.bitsPerPixel = 16;
     box.SetPicture(animation);
     // Not painted yet (a hidden box is not): nothing plays.
-    std::this_thread::sleep_for(milliseconds(80));
+    clock.now += 80;
     EXPECT_FALSE(box.IsAnimating());
     EXPECT_EQ(box.AnimationImage(), std::nullopt);
 
@@ -127,11 +139,12 @@ TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite)
 
     // Images of delay 0 change every 50 ms, in order, and the first comes back after the last.
     std::vector<std::size_t> seen{0};
-    ASSERT_TRUE(test::WaitUntil(milliseconds(5000), [&] {
-        const std::size_t now = *box.AnimationImage();
-        if (now != seen.back()) seen.push_back(now);
-        return seen.size() >= 5;
-    }));
+    while (seen.size() < 5) {
+        clock.now += 50;
+        ASSERT_TRUE(test::WaitUntil(milliseconds(5000),
+                                    [&] { return *box.AnimationImage() != seen.back(); }));
+        seen.push_back(*box.AnimationImage());
+    }
     EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2, 0, 1}));
     EXPECT_GT(control.repaintRequests.load(), 0);
     const std::set<std::uint32_t> solid = Colours(Paint(box));
@@ -141,7 +154,7 @@ TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite)
                 solid == std::set<std::uint32_t>{kBlue});
 
     // The same bytes again: decoded again, stopped, and played from the first image.
-    ASSERT_TRUE(test::WaitUntil(milliseconds(5000), [&] { return *box.AnimationImage() != 0; }));
+    ASSERT_NE(*box.AnimationImage(), 0u);
     box.SetPicture(animation);
     EXPECT_FALSE(box.IsAnimating());
     EXPECT_EQ(Paint(box).At(0, 0), kRed);

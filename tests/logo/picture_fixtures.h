@@ -60,7 +60,7 @@ inline const std::vector<RgbColour> kGifColours = {
 
 // A 4 x 2 animation of three full-screen images, red, green, blue, each with `delay`.
 inline std::vector<std::uint8_t> ThreeColourAnimation(int delay = 0) {
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrameLayout> frames;
     for (std::uint8_t colour = 0; colour < 3; ++colour) {
         frames.push_back({0, 0, 4, 2, std::vector<std::uint8_t>(8, colour), delay});
     }

@@ -5,7 +5,7 @@
 #include "qr/area_compose.h"
 #include "qr/decode/area_gif.h"
 #include "qr/decode/area_picture.h"
-#include "tests/area/png_builder.h"
+#include "tests/qr/png_builder.h"
 
 namespace qrlogo {
 namespace {

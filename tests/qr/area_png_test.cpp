@@ -14,8 +14,8 @@
 
 #include "qr/area_compose.h"
 #include "qr/decode/area_png.h"
-#include "tests/area/corpus.h"
-#include "tests/area/png_builder.h"
+#include "tests/qr/corpus.h"
+#include "tests/qr/png_builder.h"
 
 namespace qrlogo {
 namespace {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/net/loopback_http_server.h"
 #include "tests/support/child_process.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace qrlogo::platform {
 namespace {

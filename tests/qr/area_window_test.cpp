@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "platform/qt_window.h"
 #include "qr/cartoon_box.h"
-#include "tests/area/png_builder.h"
+#include "tests/qr/png_builder.h"
 #include "tests/support/qt_app.h"
 
 namespace qrlogo {

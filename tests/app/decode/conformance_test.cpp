@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/decode/picture.h"
-#include "tests/decode/reference_image.h"
+#include "tests/app/decode/reference_image.h"
 
 namespace qrlogo {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/decode/picture.h"
-#include "tests/decode/fixtures.h"
+#include "tests/app/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::Bytes;
 
 constexpr std::uint32_t kRed = Argb(255, 0, 0), kGreen = Argb(0, 255, 0), kBlue = Argb(0, 0, 255);
@@ -18,7 +18,7 @@ const std::vector<std::array<std::uint8_t, 4>> kTable = {
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout spec;
     int width, height;
     std::vector<std::uint32_t> pixels;  // rows from the top
 };
@@ -129,33 +129,33 @@ TEST(Bmp, DecodesEachDepthRowByRowFromTheBottom) {
 }
 
 TEST(Bmp, RefusesUnsupportedAndMalformedBitmaps) {
-    const BmpSpec good{.width = 2, .height = 2, .bits = 24, .rows = {Bytes(6, 1), Bytes(6, 2)}};
+    const BmpLayout good{.width = 2, .height = 2, .bits = 24, .rows = {Bytes(6, 1), Bytes(6, 2)}};
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout spec;
     };
     const auto with = [&good](auto change) {
-        BmpSpec s = good;
+        BmpLayout s = good;
         change(s);
         return s;
     };
     const Case cases[] = {
-        {"run-length 8", with([](BmpSpec& s) { s.compression = 1; })},
-        {"run-length 4", with([](BmpSpec& s) { s.compression = 2; })},
-        {"bit fields", with([](BmpSpec& s) { s.compression = 3; })},
-        {"16 bpp", with([](BmpSpec& s) { s.bits = 16; })},
-        {"2 bpp", with([](BmpSpec& s) { s.bits = 2; })},
-        {"0 bpp", with([](BmpSpec& s) { s.bits = 0; })},
-        {"OS/2 12-byte header", with([](BmpSpec& s) { s.infoSize = 12; })},
-        {"unknown header size", with([](BmpSpec& s) { s.infoSize = 64; })},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; })},
-        {"zero height", with([](BmpSpec& s) { s.height = 0; })},
-        {"side beyond the limit", with([](BmpSpec& s) { s.width = 32769; })},
-        {"smallest width", with([](BmpSpec& s) { s.width = INT32_MIN; })},
-        {"pixel count beyond the limit", with([](BmpSpec& s) { s.width = s.height = 8193; })},
-        {"rows shorter than claimed", with([](BmpSpec& s) { s.height = 3; })},
-        {"data offset past the end", with([](BmpSpec& s) { s.dataOffsetShift = 1000; })},
-        {"data offset inside the header", with([](BmpSpec& s) { s.dataOffsetShift = -1; })},
+        {"run-length 8", with([](BmpLayout& s) { s.compression = 1; })},
+        {"run-length 4", with([](BmpLayout& s) { s.compression = 2; })},
+        {"bit fields", with([](BmpLayout& s) { s.compression = 3; })},
+        {"16 bpp", with([](BmpLayout& s) { s.bits = 16; })},
+        {"2 bpp", with([](BmpLayout& s) { s.bits = 2; })},
+        {"0 bpp", with([](BmpLayout& s) { s.bits = 0; })},
+        {"OS/2 12-byte header", with([](BmpLayout& s) { s.infoSize = 12; })},
+        {"unknown header size", with([](BmpLayout& s) { s.infoSize = 64; })},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; })},
+        {"zero height", with([](BmpLayout& s) { s.height = 0; })},
+        {"side beyond the limit", with([](BmpLayout& s) { s.width = 32769; })},
+        {"smallest width", with([](BmpLayout& s) { s.width = INT32_MIN; })},
+        {"pixel count beyond the limit", with([](BmpLayout& s) { s.width = s.height = 8193; })},
+        {"rows shorter than claimed", with([](BmpLayout& s) { s.height = 3; })},
+        {"data offset past the end", with([](BmpLayout& s) { s.dataOffsetShift = 1000; })},
+        {"data offset inside the header", with([](BmpLayout& s) { s.dataOffsetShift = -1; })},
         {"data offset inside the colour table",
          {.width = 1,
           .height = 1,

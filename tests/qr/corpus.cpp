@@ -1,4 +1,4 @@
-#include "tests/area/corpus.h"
+#include "tests/qr/corpus.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/fetch_url_body.h"
-#include "tests/net/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace qrlogo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/decode/fixtures.h"
+#include "tests/app/decode/fixtures.h"
 
 #include <png.h>
 
@@ -51,7 +51,7 @@ void PutInfoHeader(Bytes& out, std::uint32_t size, std::int32_t width, std::int3
 
 }  // namespace
 
-Bytes MakeBmp(const BmpSpec& spec) {
+Bytes MakeBmp(const BmpLayout& spec) {
     Bytes out;
     const std::size_t tableBytes = spec.table.size() * 4;
     const std::size_t dataOffset =
@@ -201,7 +201,7 @@ Bytes Interlace(const Bytes& indices, int width, int height) {
 
 }  // namespace
 
-Bytes MakeGif(const GifSpec& spec) {
+Bytes MakeGif(const GifLayout& spec) {
     Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
     PutU16(out, static_cast<std::uint32_t>(spec.width));
     PutU16(out, static_cast<std::uint32_t>(spec.height));

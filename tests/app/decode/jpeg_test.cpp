@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/decode/picture.h"
-#include "tests/decode/fixtures.h"
+#include "tests/app/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {

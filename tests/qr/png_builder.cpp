@@ -1,4 +1,4 @@
-#include "tests/area/png_builder.h"
+#include "tests/qr/png_builder.h"
 
 #include <zlib.h>
 

@@ -7,7 +7,7 @@
 
 #include "qr/area_compose.h"
 #include "qr/decode/area_gif.h"
-#include "tests/area/corpus.h"
+#include "tests/qr/corpus.h"
 
 namespace qrlogo {
 namespace {

@@ -3,14 +3,14 @@
 #include "app/decode/gif.h"
 #include "app/decode/gif_lzw.h"
 #include "app/decode/picture.h"
-#include "tests/decode/fixtures.h"
+#include "tests/app/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {
 
 using test::Bytes;
 using test::GifFrame;
-using test::GifSpec;
+using test::GifLayout;
 
 const std::vector<std::array<std::uint8_t, 3>> kGlobal = {
     {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};

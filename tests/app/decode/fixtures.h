@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 void PutU16(Bytes& out, std::uint32_t v);
 void PutU32(Bytes& out, std::uint32_t v);
 
-struct BmpSpec {
+struct BmpLayout {
     std::int32_t width = 0;
     std::int32_t height = 0;
     int bits = 24;
@@ -26,7 +26,7 @@ struct BmpSpec {
     int gapAfterTable = 0;      // bytes between the colour table and the rows
     int dataOffsetShift = 0;    // moves the data offset field away from where the rows are
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& spec);
 
 // One image of an icon file: the information header (height doubled), colour table, colour
 // rows and AND mask rows, both bottom row first and padded to 4 bytes here.
@@ -60,13 +60,13 @@ struct GifFrame {
     int delay = 0;
     bool control = false;  // write a graphic control extension
 };
-struct GifSpec {
+struct GifLayout {
     int width = 0, height = 0;
     std::vector<std::array<std::uint8_t, 3>> globalTable{};  // 2, 4, ... 256 entries
     std::vector<GifFrame> frames{};
     bool trailer = true;
 };
-Bytes MakeGif(const GifSpec& spec);
+Bytes MakeGif(const GifLayout& spec);
 
 // A PCX whose scan lines (bytesPerLine each) are run-length encoded; `palette` (768 bytes)
 // follows a 0C byte when not empty.
