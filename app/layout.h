@@ -27,6 +27,6 @@ const platform::WindowLayout& MainWindowLayout();
 // 23 bytes without a terminating NUL and without a zero byte inside.
 inline constexpr std::array<std::uint8_t, 23> WindowCaption = {
     0xB6, 0xFE, 0xCE, 0xAC, 0xC2, 0xEB, 0xD6, 0xC6, 0xD7, 0xF7, 0xB9, 0xA4,  // 二维码制作工
-    0xBE, 0xDF, ' ',  'B',  'Y',  ' ',  'D',  'o',  'r',  'v',  'o'};      // 具 BY Dorvo
+    0xBE, 0xDF, ' ',  'B',  'Y',  ' ',  'D',  'o',  'r',  'v',  'o'};        // 具 BY Dorvo
 
 }  // namespace qrlogo

@@ -14,8 +14,8 @@ struct Rect {
     int width = 0;
     int height = 0;
 
-    int Right() const { return left + width; }    // one past the last column
-    int Bottom() const { return top + height; }   // one past the last row
+    int Right() const { return left + width; }   // one past the last column
+    int Bottom() const { return top + height; }  // one past the last row
     bool IsEmpty() const { return width <= 0 || height <= 0; }
     Rect Intersected(const Rect& other) const {
         const int l = std::max(left, other.left), t = std::max(top, other.top);
@@ -35,12 +35,16 @@ struct PixelBuffer {
 
     PixelBuffer() = default;
     PixelBuffer(int w, int h, std::uint32_t fill = 0)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+        : width(w),
+          height(h),
+          pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
 
     std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
-    const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    const std::uint32_t* Row(int y) const {
+        return pixels.data() + static_cast<std::size_t>(y) * width;
+    }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 

@@ -14,7 +14,6 @@
 
 #include "platform/fetch_url_body.h"
 
-
 namespace qrlogo::platform {
 namespace {
 
@@ -116,8 +115,8 @@ void ShowFatalErrorBox(std::string_view description) {
     const std::string message = "运行时错误 (run-time error): " + std::string(description);
     std::fprintf(stderr, "qrlogo: %s\n", message.c_str());
     if (!QApplication::instance()) return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"), QString::fromStdString(message),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"),
+                    QString::fromStdString(message), QMessageBox::Ok);
     box.exec();
 }
 

@@ -49,7 +49,8 @@ void QtCustomControl::StartTimer(int intervalMs, std::function<void()> tick) {
 
 void QtCustomControl::RequestRepaintFromAnyThread() {
     // Posted to the widget's own thread; a widget that is gone by then drops the request.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void QtCustomControl::SetVisible(bool visible) { setVisible(visible); }

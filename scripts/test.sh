@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Every test of qrlogo: the normal build's tests (unit, Qt Test on the offscreen platform, end
+# Every test of qrlogo: the layout of every C++ file, the normal build's tests (unit, Qt Test on the offscreen platform, end
 # to end under Xvfb), the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the ThreadSanitizer tests, and each fuzz target for a short while.
-# `scripts/test.sh [normal|asan|tsan|fuzz]` runs one stage only.
+# `scripts/test.sh [format|normal|asan|tsan|fuzz]` runs one stage only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=("${@:-normal asan tsan fuzz}")
+stages=("${@:-format normal asan tsan fuzz}")
 read -r -a stages <<<"${stages[*]}"
 jobs=$(nproc)
 
@@ -17,6 +17,9 @@ configure() {  # folder, cmake arguments...
 for stage in "${stages[@]}"; do
     echo "== $stage"
     case $stage in
+    format)
+        # Every C++ file of ours as .clang-format lays it out; nothing is rewritten.
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror ;;
     normal)
         cmake --build build
         ctest --test-dir build --output-on-failure -j "$jobs" ;;

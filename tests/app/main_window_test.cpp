@@ -35,9 +35,9 @@ TEST_F(MainWindowTest, ComponentsStandWhereTheLayoutPutsThem) {
         QRect geometry;
         bool visible;
     } cases[] = {
-        {"按钮1", {208, 128, 152, 32}, true},   {"图片框1", {64, 96, 72, 32}, false},
-        {"标签2", {208, 0, 80, 24}, true},      {"动画框1", {0, 8, 208, 200}, true},
-        {"按钮2", {208, 176, 152, 32}, true},   {"编辑框1", {208, 24, 160, 88}, true},
+        {"按钮1", {208, 128, 152, 32}, true}, {"图片框1", {64, 96, 72, 32}, false},
+        {"标签2", {208, 0, 80, 24}, true},    {"动画框1", {0, 8, 208, 200}, true},
+        {"按钮2", {208, 176, 152, 32}, true}, {"编辑框1", {208, 24, 160, 88}, true},
     };
     for (const auto& c : cases) {
         QWidget* widget = Component(c.name);

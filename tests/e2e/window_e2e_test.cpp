@@ -42,8 +42,9 @@ TEST(WindowEndToEnd, CentredCaptionedAndEscEndsWithZeroAfterTheExitRoutine) {
     EXPECT_EQ((*geometry)[3], 250);
 
     // Started from /tmp, it works in its own folder.
-    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(tool.Process().Pid()) + "/cwd"),
-              tool.Folder());
+    EXPECT_EQ(
+        std::filesystem::read_symlink("/proc/" + std::to_string(tool.Process().Pid()) + "/cwd"),
+        tool.Folder());
 
     // Esc while typing in the edit box, which has the focus from the start.
     tool.ClickAt(280, 60);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace qrlogo::test {
@@ -25,7 +25,8 @@ ChildProcess::ChildProcess(const Options& options) {
     // The child: its own process group, so stopping it stops what it starts.
     setpgid(0, 0);
     for (const auto& variable : options.environment) putenv(strdup(variable.c_str()));
-    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+        _exit(126);
     const int err = open(options.standardError.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     const int out = open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     const int in = open("/dev/null", O_RDONLY);
@@ -33,7 +34,8 @@ ChildProcess::ChildProcess(const Options& options) {
     if (out >= 0) dup2(out, 1);
     if (in >= 0) dup2(in, 0);
     std::vector<char*> argv;
-    for (const auto& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& argument : options.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
@@ -58,7 +60,9 @@ std::optional<int> ChildProcess::WaitStatus(std::chrono::milliseconds limit) {
             return m_status;
         }
         if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-        struct timespec pause{0, 10'000'000};
+        struct timespec pause {
+            0, 10'000'000
+        };
         nanosleep(&pause, nullptr);
     }
 }

@@ -13,10 +13,10 @@ namespace qrlogo::test {
 class ChildProcess {
 public:
     struct Options {
-        std::vector<std::string> arguments;                // argv[0] first
-        std::vector<std::string> environment;              // NAME=value, added to ours
-        std::string workingDirectory;                      // empty: ours
-        std::string standardError = "/dev/null";           // where its stderr goes
+        std::vector<std::string> arguments;       // argv[0] first
+        std::vector<std::string> environment;     // NAME=value, added to ours
+        std::string workingDirectory;             // empty: ours
+        std::string standardError = "/dev/null";  // where its stderr goes
         std::string standardOutput = "/dev/null";
     };
 
@@ -50,7 +50,9 @@ bool WaitUntil(std::chrono::milliseconds limit, Condition condition) {
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        struct timespec pause{0, 20'000'000};
+        struct timespec pause {
+            0, 20'000'000
+        };
         nanosleep(&pause, nullptr);
     }
 }

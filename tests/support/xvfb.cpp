@@ -14,13 +14,16 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     if (pipe(pipeEnds) != 0) return;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ChildProcess::Options options;
-    options.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen",
-                         "0", screen, "-nolisten", "tcp", "-noreset"};
+    options.arguments = {"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
+                         "-screen",       "0",          screen,
+                         "-nolisten",     "tcp",        "-noreset"};
     fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
     m_server = std::make_unique<ChildProcess>(options);
     close(pipeEnds[1]);
     std::string number;
-    struct pollfd ready{pipeEnds[0], POLLIN, 0};
+    struct pollfd ready {
+        pipeEnds[0], POLLIN, 0
+    };
     while (poll(&ready, 1, 10000) > 0) {
         char c;
         if (read(pipeEnds[0], &c, 1) != 1 || c == '\n') break;
