@@ -2,6 +2,7 @@
 
 #include "app/decode/picture.h"
 #include "tests/app/decode/fixtures.h"
+#include "tests/qr/png_builder.h"
 
 namespace qrlogo {
 namespace {
@@ -87,6 +88,22 @@ TEST(Icon, PngEntryDecodesAtItsOwnSize) {
     EXPECT_EQ(RenderPicture(*picture).pixels,
               (std::vector<std::uint32_t>{Argb(255, 0, 0, 255), Argb(0, 255, 0, 128),
                                           Argb(0, 0, 255, 0)}));
+}
+
+TEST(Icon, APngEntrysTransparentGreyBeyondItsBitDepthMarksNoPixel) {
+    // 1-bit grey, samples 1 and 0; the tRNS grey 255 cannot occur at that depth. libpng would
+    // cut it to 1 bit and make the white pixel transparent.
+    test::PngLayout layout;
+    layout.width = 2;
+    layout.bitDepth = 1;
+    layout.colourType = 0;
+    layout.transparency = {0x00, 0xFF};
+    layout.rows = {{0b10'000000}};
+    const auto picture = DecodePicture(test::MakeIconFile(1, {{0, 0, 0, test::BuildPng(layout)}}));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(RenderPicture(*picture).pixels,
+              (std::vector<std::uint32_t>{Argb(255, 255, 255), Argb(0, 0, 0)}));
+    EXPECT_EQ(picture->icon.mask, (Bytes{0, 0}));
 }
 
 TEST(Icon, RefusesBrokenFilesAndImages) {
