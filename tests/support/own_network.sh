@@ -1,15 +1,17 @@
 #!/bin/sh
 # Runs a test program in a network namespace of its own, where only loopback is up: the
 # program's fixed service port 127.0.0.1:48151 is then free for the service the test starts,
-# whatever listens on it outside (a user's own service, another test run). The outer user
-# namespace lets an ordinary user bring loopback up; the inner one gives the test back the
-# caller's own user and group ids, so file permissions mean what they mean outside.
+# whatever listens on it outside (a user's own service, another test run).
 set -eu
-uid=$(id -u)
-gid=$(id -g)
+if [ "$(id -u)" -eq 0 ]; then
+    exec unshare --net sh -c 'ip link set lo up && exec "$@"' sh "$@"
+fi
+# An ordinary user enters through a user namespace in which it may bring loopback up; a
+# second one gives the test back the caller's own user and group ids, so file permissions
+# mean what they mean outside.
 exec unshare --user --map-root-user --net sh -c '
     ip link set lo up
     uid=$1 gid=$2
     shift 2
     exec unshare --user --map-user="$uid" --map-group="$gid" "$@"
-' sh "$uid" "$gid" "$@"
+' sh "$(id -u)" "$(id -g)" "$@"
