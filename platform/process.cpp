@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,7 @@ std::mutex s_startMessagesLock;
 std::vector<StartMessage> s_startMessages;
 QtMessageHandler s_usualMessageHandler = nullptr;
 
+// Written without allocating: the failure may be that memory ran out.
 void WriteFatalErrorLine(std::string_view description) {
     std::fprintf(stderr, "qrlogo: 运行时错误 (run-time error): %.*s\n",
                  static_cast<int>(description.size()), description.data());
@@ -166,7 +168,9 @@ void WaitProcessingEvents(int milliseconds) {
 
 void ShowFatalErrorBox(std::string_view description) {
     WriteFatalErrorLine(description);
-    if (!QApplication::instance()) return;
+    // A box needs the toolkit and its GUI thread; elsewhere the line on stderr is the report.
+    if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread())
+        return;
     const std::string message = "运行时错误 (run-time error): " + std::string(description);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"),
                     QString::fromStdString(message), QMessageBox::Ok);

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "qr/area_compose.h"
@@ -125,7 +126,15 @@ bool ReadPng(MemorySource* source, PngFacts* facts, std::vector<std::uint8_t>* r
     }
 
     const std::size_t stride = std::size_t{facts->width} * 4;
-    rgba->resize(stride * facts->height);
+    // Without memory for the rows the decode ends through libpng's error path like any other
+    // failure; the jump is not taken from inside the handler.
+    bool allocated = true;
+    try {
+        rgba->resize(stride * facts->height);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) png_error(png, "out of memory");
     rows = static_cast<png_bytepp>(png_malloc(png, sizeof(png_bytep) * facts->height));
     for (std::uint32_t y = 0; y < facts->height; ++y) rows[y] = rgba->data() + y * stride;
     png_read_image(png, rows);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "app/decode/bmp.h"
 #include "app/decode/icon.h"
@@ -49,19 +50,23 @@ std::optional<Picture> DecodeGifPicture(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    switch (Recognise(bytes)) {
-        case Format::Bmp:
-            return DecodeBmp(bytes);
-        case Format::Jpeg:
-            return DecodeJpeg(bytes);
-        case Format::Icon:
-            return DecodeIcon(bytes);
-        case Format::Gif:
-            return DecodeGifPicture(bytes);
-        case Format::Pcx:
-            return DecodePcx(bytes);
-        case Format::Unknown:
-            break;
+    try {
+        switch (Recognise(bytes)) {
+            case Format::Bmp:
+                return DecodeBmp(bytes);
+            case Format::Jpeg:
+                return DecodeJpeg(bytes);
+            case Format::Icon:
+                return DecodeIcon(bytes);
+            case Format::Gif:
+                return DecodeGifPicture(bytes);
+            case Format::Pcx:
+                return DecodePcx(bytes);
+            case Format::Unknown:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // A picture within the size limits may still not find its memory: it gives no picture.
     }
     return std::nullopt;
 }
