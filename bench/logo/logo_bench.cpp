@@ -11,25 +11,9 @@
 
 #include "logo/pic_box.h"
 #include "tests/decode/fixtures.h"
+#include "tests/logo/fake_control.h"
 
 namespace {
-
-using qrlogo::Rect;
-
-// A control without a window, as the logo box sees it.
-class NoWindowControl final : public qrlogo::platform::CustomControl {
-public:
-    void SetPainter(qrlogo::platform::ControlPainter*) override {}
-    Rect ClientRect() const override { return Rect{0, 0, 72, 32}; }
-    void Invalidate(const Rect&) override {}
-    void UpdateNow() override {}
-    void StartTimer(int, std::function<void()>) override {}
-    void StopTimer() override {}
-    void RequestRepaintFromAnyThread() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    int DisplayBitsPerPixel() const override { return 32; }
-};
 
 // "VmRSS" or "VmHWM" of this process, in MiB.
 double StatusMiB(const std::string& field) {
@@ -55,7 +39,7 @@ qrlogo::test::Bytes LargeBmp() {
 
 void BM_LogoBoxTakesA4096Square24BitBmp(benchmark::State& state) {
     const qrlogo::test::Bytes file = LargeBmp();
-    NoWindowControl control;
+    qrlogo::test::FakeControl control;
     double peak = 0, kept = 0;
     for (auto _ : state) {
         state.PauseTiming();

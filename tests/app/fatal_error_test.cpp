@@ -14,7 +14,7 @@
 
 #include "app/memory.h"
 #include "platform/process.h"
-#include "tests/support/address_space.h"
+#include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
 
 namespace qrlogo {

@@ -11,7 +11,7 @@
 
 #include "tests/decode/fixtures.h"
 #include "tests/decode/reference_image.h"
-#include "tests/support/address_space.h"
+#include "tests/support/low_memory.h"
 
 namespace qrlogo {
 namespace {
@@ -176,22 +176,11 @@ TEST(DecodeTool, AgreesWithPillow) {
     }
 }
 
-// 35 bytes: a GIF whose 30000 x 2000 logical screen takes 240 MB to draw, around one pixel.
-const std::vector<std::uint8_t> kWideScreenGif = {
-    'G',  'I',  'F',  '8',  '9', 'a',  // signature
-    0x30, 0x75, 0xD0, 0x07,            // logical screen 30000 x 2000
-    0x80, 0,    0,                     // a global table of 2 colours, background, aspect
-    0,    0,    0,    255,  255, 255,  // black, white
-    0x2C, 0,    0,    0,    0,   1,   0, 1, 0, 0,  // an image of 1 x 1 at (0, 0), no local table
-    2,    2,    0x44, 0x01, 0,                     // LZW: clear, index 0, end; then the block end
-    0x3B,                                          // trailer
-};
-
 // Under an address-space limit of 150 MB, in both of the program's picture paths: without the
 // memory it needs the picture is none, while a small one still decodes.
 TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
-    Bytes smallScreen = kWideScreenGif;
+    Bytes smallScreen = test::kWideScreenGif;
     smallScreen[6] = smallScreen[8] = 1;
     smallScreen[7] = smallScreen[9] = 0;
     struct Case {
@@ -199,7 +188,8 @@ TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
         const Bytes& file;
         int status;
     };
-    const Case cases[] = {{"wide screen", kWideScreenGif, 1}, {"1 x 1 screen", smallScreen, 0}};
+    const Case cases[] = {{"wide screen", test::kWideScreenGif, 1},
+                          {"1 x 1 screen", smallScreen, 0}};
     for (const Case& c : cases) {
         const std::string path = WriteTemp("limited.gif", c.file);
         for (const char* mode : {"--box", "--area"}) {

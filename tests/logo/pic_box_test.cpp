@@ -9,8 +9,8 @@
 
 #include "tests/logo/fake_control.h"
 #include "tests/logo/picture_fixtures.h"
-#include "tests/support/address_space.h"
 #include "tests/support/child_process.h"
+#include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
 
 namespace qrlogo {
@@ -154,17 +154,6 @@ TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite)
     EXPECT_EQ(box.AnimationImage(), std::nullopt);
 }
 
-// 35 bytes: a GIF whose 30000 x 2000 logical screen takes 240 MB to draw, around one pixel.
-const std::vector<std::uint8_t> kWideScreenGif = {
-    'G',  'I',  'F',  '8',  '9', 'a',  // signature
-    0x30, 0x75, 0xD0, 0x07,            // logical screen 30000 x 2000
-    0x80, 0,    0,                     // a global table of 2 colours, background, aspect
-    0,    0,    0,    255,  255, 255,  // black, white
-    0x2C, 0,    0,    0,    0,   1,   0, 1, 0, 0,  // an image of 1 x 1 at (0, 0), no local table
-    2,    2,    0x44, 0x01, 0,                     // LZW: clear, index 0, end; then the block end
-    0x3B,                                          // trailer
-};
-
 // In a child process whose address space is limited to 150 MB more than it has: the logo box
 // cannot draw the picture at its own size, so it shows none and only its background.
 TEST_F(PicBoxTest, APictureThatCannotGetItsMemoryIsNoPicture) {
@@ -174,13 +163,13 @@ TEST_F(PicBoxTest, APictureThatCannotGetItsMemoryIsNoPicture) {
         {
             if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
             PicBox box(control);
-            box.SetPicture(Bytes(kWideScreenGif));
+            box.SetPicture(Bytes(test::kWideScreenGif));
             const bool backgroundOnly = Colours(Paint(box)) == std::set<std::uint32_t>{face};
             std::_Exit(!box.HasPicture() && backgroundOnly ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     PicBox box(control);
-    box.SetPicture(Bytes(kWideScreenGif));
+    box.SetPicture(Bytes(test::kWideScreenGif));
     EXPECT_TRUE(box.HasPicture()) << "with the memory it needs, the same GIF is a picture";
 }
 
