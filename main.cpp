@@ -1,7 +1,5 @@
 #include "app/program_main.h"
 #include "platform/process.h"
 
-int main(int argc, char** argv) {
-    qrlogo::platform::KeepArguments(argc, argv);
-    return qrlogo::platform::EndProcess(qrlogo::ProgramMain());
-}
+// The program takes no arguments; any that are given are ignored.
+int main() { return qrlogo::platform::EndProcess(qrlogo::ProgramMain()); }

@@ -10,6 +10,7 @@ namespace qrlogo {
 Text LogoPath;
 
 int ProgramMain() {
+    RouteOutOfMemoryToFatalReport();
     if (!platform::StartPlatform()) ReportFatalError("the platform could not be started");
     platform::RegisterExitRoutine(OnProgramExit);
     OpenMainWindow();

@@ -1,5 +1,8 @@
 #include "logo/pic_box.h"
 
+#include <new>
+#include <utility>
+
 #include "logo/stretch.h"
 
 namespace qrlogo {
@@ -36,13 +39,23 @@ void PicBox::SetPicture(ByteSet&& bytes) {
     m_picture.reset();
     m_still = PixelBuffer();
 
-    m_picture = DecodePicture(m_bytes.Bytes());
-    if (m_picture) {
-        if (m_picture->kind == PictureKind::Gif && !m_picture->gif.still) {
+    // Everything a picture needs is taken here; a picture that cannot get its memory leaves
+    // the box without one.
+    try {
+        std::optional<Picture> picture = DecodePicture(m_bytes.Bytes());
+        if (picture && picture->kind == PictureKind::Gif && !picture->gif.still) {
+            m_picture = std::move(picture);
+            m_animation = std::make_unique<GifAnimation>(
+                m_picture->gif, [&control = m_control] { control.RequestRepaintFromAnyThread(); },
+                m_clock);
             m_animationPending = true;
-        } else {
-            m_still = FlattenOnto(RenderPicture(*m_picture), m_background);
+        } else if (picture) {
+            m_still = FlattenOnto(RenderPicture(*picture), m_background);
         }
+    } catch (const std::bad_alloc&) {
+        StopAnimation();
+        m_picture.reset();
+        m_still = PixelBuffer();
     }
     m_control.Invalidate(m_control.ClientRect());
 }
@@ -53,7 +66,7 @@ void PicBox::SetVisible(bool visible) {
 }
 
 std::optional<std::size_t> PicBox::AnimationImage() const {
-    if (!m_animation) return std::nullopt;
+    if (!m_animation || m_animationPending) return std::nullopt;
     std::size_t image = 0;
     m_animation->ReadCanvas([&image](const PixelBuffer&, std::size_t index) { image = index; });
     return image;
@@ -63,9 +76,6 @@ const PixelBuffer& PicBox::Paint(const Rect&) {
     const Rect client = m_control.ClientRect();
     if (m_animationPending) {
         m_animationPending = false;
-        m_animation = std::make_unique<GifAnimation>(
-            m_picture->gif, [&control = m_control] { control.RequestRepaintFromAnyThread(); },
-            m_clock);
         m_animation->Start();
     }
 
@@ -74,14 +84,20 @@ const PixelBuffer& PicBox::Paint(const Rect&) {
         return smooth ? StretchSmooth(source, client.width, client.height)
                       : StretchNearest(source, client.width, client.height);
     };
-    if (m_animation) {
-        m_animation->ReadCanvas(
-            [&](const PixelBuffer& canvas, std::size_t) { m_frame = stretch(canvas); });
-    } else if (!m_stillFrameReady || m_stillFrameSmooth != smooth) {
-        m_frame = m_still.IsEmpty() ? PixelBuffer(client.width, client.height, m_background)
-                                    : stretch(m_still);
-        m_stillFrameReady = true;
-        m_stillFrameSmooth = smooth;
+    try {
+        if (m_animation) {
+            m_animation->ReadCanvas(
+                [&](const PixelBuffer& canvas, std::size_t) { m_frame = stretch(canvas); });
+        } else if (!m_stillFrameReady || m_stillFrameSmooth != smooth) {
+            m_frame = m_still.IsEmpty() ? PixelBuffer(client.width, client.height, m_background)
+                                        : stretch(m_still);
+            m_stillFrameReady = true;
+            m_stillFrameSmooth = smooth;
+        }
+    } catch (const std::bad_alloc&) {
+        // The smooth stretch works through rows of the picture's height; without memory for
+        // them the box shows its background this time.
+        m_frame = PixelBuffer(client.width, client.height, m_background);
     }
     return m_frame;
 }

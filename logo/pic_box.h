@@ -36,8 +36,8 @@ public:
 
     const PixelBuffer& Paint(const Rect& dirty) override;
 
-    // For tests: whether the last bytes decoded, and the animation's state.
-    bool HasPicture() const { return m_picture.has_value(); }
+    // For tests: whether the last bytes gave a picture, and the animation's state.
+    bool HasPicture() const { return m_picture.has_value() || !m_still.IsEmpty(); }
     bool IsAnimating() const { return m_animation != nullptr && m_animation->IsRunning(); }
     // The image of an animation the canvas shows; none when no animation has started.
     std::optional<std::size_t> AnimationImage() const;
@@ -50,10 +50,12 @@ private:
     const std::uint32_t m_background;
     bool m_visible = false;
     ByteSet m_bytes;
+    // A multi-image GIF, which its animation draws from.
     std::optional<Picture> m_picture;
-    // The decoded picture at its own size, flattened onto the background (still pictures).
+    // A still picture at its own size, flattened onto the background; its decoded pixels are
+    // not kept.
     PixelBuffer m_still;
-    // Set when a multi-image GIF was written; it starts at the next paint.
+    // Set when a multi-image GIF was written: its animation, made then, starts at the next paint.
     bool m_animationPending = false;
     std::unique_ptr<GifAnimation> m_animation;
     PixelBuffer m_frame;

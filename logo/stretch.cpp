@@ -123,9 +123,8 @@ PixelBuffer StretchNearest(const PixelBuffer& source, int width, int height) {
     return result;
 }
 
-PixelBuffer FlattenOnto(const PixelBuffer& picture, std::uint32_t background) {
-    PixelBuffer result = picture;
-    for (std::uint32_t& p : result.pixels) {
+PixelBuffer FlattenOnto(PixelBuffer picture, std::uint32_t background) {
+    for (std::uint32_t& p : picture.pixels) {
         const unsigned a = AlphaOf(p);
         if (a == 255) continue;
         const auto mix = [a](unsigned front, unsigned back) {
@@ -134,7 +133,7 @@ PixelBuffer FlattenOnto(const PixelBuffer& picture, std::uint32_t background) {
         p = Argb(mix(RedOf(p), RedOf(background)), mix(GreenOf(p), GreenOf(background)),
                  mix(BlueOf(p), BlueOf(background)));
     }
-    return result;
+    return picture;
 }
 
 }  // namespace qrlogo

@@ -19,7 +19,7 @@ PixelBuffer StretchSmooth(const PixelBuffer& source, int width, int height);
 PixelBuffer StretchNearest(const PixelBuffer& source, int width, int height);
 
 // The picture laid over an opaque background colour by its alpha: transparent parts of an
-// icon show the background.
-PixelBuffer FlattenOnto(const PixelBuffer& picture, std::uint32_t background);
+// icon show the background. A picture handed over by move is flattened in its own pixels.
+PixelBuffer FlattenOnto(PixelBuffer picture, std::uint32_t background);
 
 }  // namespace qrlogo

@@ -30,8 +30,10 @@ public:
     virtual void Invalidate(const Rect& dirty) = 0;
     // Carries out the pending repaints at once.
     virtual void UpdateNow() = 0;
-    // Calls `tick` every `intervalMs` on the GUI thread while events are handled.
+    // Calls `tick` every `intervalMs` on the GUI thread while events are handled, until
+    // StopTimer. Starting it again replaces the tick and restarts the interval.
     virtual void StartTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void StopTimer() = 0;
     // Asks for a repaint of the whole control from any thread; the repaint runs on the GUI thread.
     virtual void RequestRepaintFromAnyThread() = 0;
     virtual void SetVisible(bool visible) = 0;

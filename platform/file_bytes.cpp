@@ -18,9 +18,6 @@
 namespace qrlogo::platform {
 namespace {
 
-// A file of 2 GiB or more does not fit the positive 32-bit count the program keeps sizes in.
-constexpr off_t kLargestFileLength = std::numeric_limits<std::int32_t>::max();
-
 // How many fresh names a temporary file gets before the write gives up.
 constexpr int kTemporaryNameAttempts = 16;
 
@@ -116,6 +113,11 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+// A file of 2 GiB or more does not fit the positive 32-bit count the program keeps sizes in.
+bool IsReadableFileLength(std::int64_t length) {
+    return length > 0 && length <= std::numeric_limits<std::int32_t>::max();
+}
+
 std::vector<std::uint8_t> ReadFileBytes(std::string_view codePagePath) {
     const std::string path = FileSystemName(codePagePath);
     if (path.empty()) return {};
@@ -126,7 +128,7 @@ std::vector<std::uint8_t> ReadFileBytes(std::string_view codePagePath) {
     if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
     // Shared with other readers, refused while a writer holds its exclusive lock.
     if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) return {};
-    if (status.st_size <= 0 || status.st_size >= kLargestFileLength) return {};
+    if (!IsReadableFileLength(status.st_size)) return {};
 
     std::vector<std::uint8_t> bytes;
     try {

@@ -20,6 +20,10 @@ namespace qrlogo::platform {
 // read error. When the file shrinks while it is read, the bytes that arrived are returned.
 std::vector<std::uint8_t> ReadFileBytes(std::string_view codePagePath);
 
+// Whether ReadFileBytes takes a file of this length: one that fits a positive 32-bit count,
+// so 1 up to 2 147 483 647 bytes.
+bool IsReadableFileLength(std::int64_t length);
+
 // Writes the parts one after another as the whole new content of the named file and reports
 // whether every byte reached the disk. Zero-length parts are skipped; with none left the file
 // is still created, empty. The content goes to a temporary file in the same folder that takes

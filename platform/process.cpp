@@ -5,20 +5,21 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/fetch_url_body.h"
 
 namespace qrlogo::platform {
 namespace {
 
-int s_argc = 0;
-char** s_argv = nullptr;
 // Made once and deleted only by EndProcess: deleting it from a static destructor would run
 // after the toolkit's own statics are gone.
 QApplication* s_application = nullptr;
@@ -35,24 +36,78 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path() : program.parent_path();
 }
 
-}  // namespace
+// The toolkit's messages while it starts, held back: without a display it warns and then
+// aborts, and the program ends with one line and exit code -1 instead. Once it has started
+// they go on as usual.
+struct StartMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+std::mutex s_startMessagesLock;
+std::vector<StartMessage> s_startMessages;
+QtMessageHandler s_usualMessageHandler = nullptr;
 
-void KeepArguments(int argc, char** argv) {
-    s_argc = argc;
-    s_argv = argv;
+// Written without allocating: the failure may be that memory ran out.
+void WriteFatalErrorLine(std::string_view description) {
+    std::fprintf(stderr, "qrlogo: 运行时错误 (run-time error): %.*s\n",
+                 static_cast<int>(description.size()), description.data());
 }
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        const std::lock_guard lock(s_startMessagesLock);
+        s_startMessages.push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    // The first thing the toolkit said names the cause, such as the display it could not
+    // connect to.
+    std::string cause = "no display can be reached";
+    {
+        const std::lock_guard lock(s_startMessagesLock);
+        if (!s_startMessages.empty()) {
+            cause += " (" +
+                     s_startMessages.front().text.section(u'\n', 0, 0).trimmed().toStdString() +
+                     ")";
+        }
+    }
+    cause = "the main window cannot be created: " + cause;
+    WriteFatalErrorLine(cause);
+    EndProcessAfterFatalError();
+}
+
+void PassOnStartMessages() {
+    qInstallMessageHandler(s_usualMessageHandler);
+    const std::lock_guard lock(s_startMessagesLock);
+    for (const StartMessage& m : s_startMessages) {
+        const QMessageLogContext context(m.file, m.line, m.function, m.category);
+        s_usualMessageHandler(m.type, context, m.text);
+    }
+    s_startMessages.clear();
+}
+
+// The program takes no arguments: the toolkit gets its name alone, so that none of the
+// toolkit's own options (-qwindowtitle, -display, -platform ...) can act.
+void StartToolkit() {
+    static int argc = 1;
+    static char name[] = "qrlogo";
+    static char* argv[] = {name, nullptr};
+    s_usualMessageHandler = qInstallMessageHandler(HoldStartMessage);
+    s_application = new QApplication(argc, argv);
+    PassOnStartMessages();
+}
+
+}  // namespace
 
 bool StartPlatform() {
     const auto folder = ProgramFolder();
     if (folder.empty() || chdir(folder.c_str()) != 0) return false;
     if (!QApplication::instance()) {
-        static char name[] = "qrlogo";
-        static char* fallback[] = {name, nullptr};
-        if (s_argv == nullptr) {
-            s_argc = 1;
-            s_argv = fallback;
-        }
-        s_application = new QApplication(s_argc, s_argv);
+        StartToolkit();
     }
     // The program decides when the loop ends: closing the window asks for the quit, and a
     // handler waiting inside the second of its capture finishes its wait first.
@@ -112,9 +167,11 @@ void WaitProcessingEvents(int milliseconds) {
 }
 
 void ShowFatalErrorBox(std::string_view description) {
+    WriteFatalErrorLine(description);
+    // A box needs the toolkit and its GUI thread; elsewhere the line on stderr is the report.
+    if (!QApplication::instance() || QThread::currentThread() != QApplication::instance()->thread())
+        return;
     const std::string message = "运行时错误 (run-time error): " + std::string(description);
-    std::fprintf(stderr, "qrlogo: %s\n", message.c_str());
-    if (!QApplication::instance()) return;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"),
                     QString::fromStdString(message), QMessageBox::Ok);
     box.exec();

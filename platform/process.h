@@ -7,11 +7,9 @@ namespace qrlogo::platform {
 
 // Process start and end, the exit routine, event delivery and the message loop.
 
-// main() hands its arguments over first; the toolkit needs them. The program reads none.
-void KeepArguments(int argc, char** argv);
-
 // Sets the working directory to the folder that holds the program file and starts the
-// toolkit. False when that cannot be done.
+// toolkit, which gets no arguments of the process. False when that cannot be done; a toolkit
+// that finds no display ends the process with one line on stderr and exit code -1.
 bool StartPlatform();
 
 // At most one routine, called once at the normal end by EndProcess.

@@ -47,6 +47,10 @@ void QtCustomControl::StartTimer(int intervalMs, std::function<void()> tick) {
     m_timer->start(intervalMs);
 }
 
+void QtCustomControl::StopTimer() {
+    if (m_timer != nullptr) m_timer->stop();
+}
+
 void QtCustomControl::RequestRepaintFromAnyThread() {
     // Posted to the widget's own thread; a widget that is gone by then drops the request.
     QMetaObject::invokeMethod(

@@ -20,6 +20,7 @@ public:
     void Invalidate(const Rect& dirty) override;
     void UpdateNow() override;
     void StartTimer(int intervalMs, std::function<void()> tick) override;
+    void StopTimer() override;
     void RequestRepaintFromAnyThread() override;
     void SetVisible(bool visible) override;
     bool IsVisible() const override;

@@ -29,12 +29,12 @@ CartoonBox::CartoonBox(platform::CustomControl& control, std::uint32_t backgroun
       m_self(std::make_shared<CartoonBox*>(this)) {
     FitClientSize();
     m_control.SetPainter(this);
-    m_control.StartTimer(kTimerIntervalMs, [self = std::weak_ptr<CartoonBox*>(m_self)] {
-        if (const auto box = self.lock()) (*box)->OnTimer();
-    });
 }
 
-CartoonBox::~CartoonBox() { m_control.SetPainter(nullptr); }
+CartoonBox::~CartoonBox() {
+    if (m_timerRunning) m_control.StopTimer();
+    m_control.SetPainter(nullptr);
+}
 
 std::int32_t CartoonBox::AddPictureObject(const PictureObject* templateObject, std::int32_t left,
                                           std::int32_t top, bool visible, const Text& tag) {
@@ -97,7 +97,9 @@ PictureObject* CartoonBox::FindObjectForChange(std::int32_t id) {
 
 void CartoonBox::InvalidateObject(const PictureObject& object) {
     const Rect onScreen = object.Bounds().Intersected(m_control.ClientRect());
-    if (!onScreen.IsEmpty()) m_control.Invalidate(onScreen);
+    if (onScreen.IsEmpty()) return;
+    m_control.Invalidate(onScreen);
+    RunTimerUntilForcedUpdate();
 }
 
 void CartoonBox::FitClientSize() {
@@ -108,12 +110,23 @@ void CartoonBox::FitClientSize() {
     m_canvas = m_background;
 }
 
+// Objects of this system never expire and never play, so the timer's only work is to force
+// pending repaints out: it runs from the moment one is marked until that is done, and an idle
+// area does not wake the processor at all.
+void CartoonBox::RunTimerUntilForcedUpdate() {
+    if (m_timerRunning) return;
+    m_timerRunning = true;
+    m_control.StartTimer(kTimerIntervalMs, [self = std::weak_ptr<CartoonBox*>(m_self)] {
+        if (const auto box = self.lock()) (*box)->OnTimer();
+    });
+}
+
 void CartoonBox::OnTimer() {
-    // Objects of this system never expire and never play, so a tick only forces the pending
-    // repaints out now and then.
     const std::uint32_t now = m_tickCount();
     if (now - m_lastForcedUpdate > kForcedUpdateMs) {  // modulo 2^32: wrap-round is harmless
         m_lastForcedUpdate = now;
+        m_control.StopTimer();
+        m_timerRunning = false;
         m_control.UpdateNow();
     }
 }

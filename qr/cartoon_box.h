@@ -17,8 +17,8 @@ class CartoonBox : public platform::ControlPainter {
 public:
     using TickSource = std::uint32_t (*)();
 
-    // Registers itself as the control's painter, builds the background in the button-face
-    // colour and starts the 5 ms timer.
+    // Registers itself as the control's painter and builds the background in the button-face
+    // colour.
     explicit CartoonBox(platform::CustomControl& control);
     // The same with the background colour (0xFFRRGGBB) and the millisecond clock given.
     CartoonBox(platform::CustomControl& control, std::uint32_t backgroundColour,
@@ -54,6 +54,7 @@ private:
     void InvalidateObject(const PictureObject& object);
     // Keeps the background and the canvas at the client size.
     void FitClientSize();
+    void RunTimerUntilForcedUpdate();
     void OnTimer();
 
     platform::CustomControl& m_control;
@@ -67,6 +68,7 @@ private:
     PixelBuffer m_background;
     PixelBuffer m_canvas;
     std::uint32_t m_lastForcedUpdate;
+    bool m_timerRunning = false;
     // The timer callback holds a weak reference, so a tick after destruction does nothing.
     std::shared_ptr<CartoonBox*> m_self;
 };

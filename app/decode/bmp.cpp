@@ -11,11 +11,11 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 
-// The information header sizes of the Windows bitmap versions whose first 40 bytes share one
-// layout. The colour table follows the header, so its place depends on the size; the 12-byte
-// OS/2 header and unknown sizes are refused.
+// The information header sizes whose first 40 bytes share one layout: the Windows bitmap
+// versions and the 64-byte OS/2 2.x header. The colour table follows the header, so its place
+// depends on the size; the 12-byte OS/2 1.x header and unknown sizes are refused.
 bool KnownInfoHeaderSize(std::uint32_t size) {
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+    return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
 
 void ExpandPacked(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,

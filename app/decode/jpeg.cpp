@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <new>
 #include <vector>
 
 #include "app/decode/limits.h"
@@ -89,9 +90,14 @@ bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
     s.picture.kind = PictureKind::Colour;
     s.picture.width = static_cast<int>(cinfo.output_width);
     s.picture.height = static_cast<int>(cinfo.output_height);
-    s.picture.rgb.resize(*pixels * 3);
     const bool direct = components == 3;
-    if (!direct) s.row.resize(width * static_cast<std::size_t>(components));
+    try {
+        s.picture.rgb.resize(*pixels * 3);
+        if (!direct) s.row.resize(width * static_cast<std::size_t>(components));
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         std::uint8_t* dst = s.picture.rgb.data() + std::size_t{cinfo.output_scanline} * width * 3;
         JSAMPROW target = direct ? dst : s.row.data();

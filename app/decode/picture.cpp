@@ -1,5 +1,7 @@
 #include "app/decode/picture.h"
 
+#include <new>
+
 #include "app/decode/bmp.h"
 #include "app/decode/icon.h"
 #include "app/decode/jpeg.h"
@@ -23,20 +25,24 @@ std::optional<Picture> DecodeGifPicture(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    switch (SniffPicture(bytes)) {
-        case PictureFormat::Bmp:
-            return DecodeBmp(bytes);
-        case PictureFormat::Jpeg:
-            return DecodeJpeg(bytes);
-        case PictureFormat::Icon:
-            return DecodeIcon(bytes);
-        case PictureFormat::Gif:
-            return DecodeGifPicture(bytes);
-        case PictureFormat::Pcx:
-            return DecodePcx(bytes);
-        case PictureFormat::Png:  // the logo box shows no PNG files
-        case PictureFormat::Unknown:
-            break;
+    try {
+        switch (SniffPicture(bytes)) {
+            case PictureFormat::Bmp:
+                return DecodeBmp(bytes);
+            case PictureFormat::Jpeg:
+                return DecodeJpeg(bytes);
+            case PictureFormat::Icon:
+                return DecodeIcon(bytes);
+            case PictureFormat::Gif:
+                return DecodeGifPicture(bytes);
+            case PictureFormat::Pcx:
+                return DecodePcx(bytes);
+            case PictureFormat::Png:  // the logo box shows no PNG files
+            case PictureFormat::Unknown:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        // A picture within the size limits may still not find its memory: it gives no picture.
     }
     return std::nullopt;
 }

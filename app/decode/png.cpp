@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "app/decode/byte_reader.h"
@@ -130,8 +131,16 @@ bool ReadPng(ByteReader* reader, const PngReadOptions* options, PngFacts* facts,
         png_error(png, "unexpected row layout");
     }
 
-    pixels->resize(std::size_t{facts->width} * facts->height);
-    rows->resize(facts->height);
+    // Without memory for the rows the decode ends through libpng's error path like any other
+    // failure; the jump is not taken from inside the handler.
+    bool allocated = true;
+    try {
+        pixels->resize(std::size_t{facts->width} * facts->height);
+        rows->resize(facts->height);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) png_error(png, "out of memory");
     for (std::uint32_t y = 0; y < facts->height; ++y) {
         (*rows)[y] = reinterpret_cast<png_bytep>(pixels->data() + std::size_t{y} * facts->width);
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "app/decode/picture.h"
 
@@ -19,9 +20,7 @@ void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
     }
 }
 
-}  // namespace
-
-PixelBuffer RenderPicture(const Picture& picture) {
+PixelBuffer Render(const Picture& picture) {
     const std::uint32_t white = Argb(255, 255, 255);
     PixelBuffer out(picture.width, picture.height, white);
     const std::size_t count = out.pixels.size();
@@ -50,6 +49,16 @@ PixelBuffer RenderPicture(const Picture& picture) {
             break;
     }
     return out;
+}
+
+}  // namespace
+
+PixelBuffer RenderPicture(const Picture& picture) {
+    try {
+        return Render(picture);
+    } catch (const std::bad_alloc&) {
+        return PixelBuffer();
+    }
 }
 
 }  // namespace qrlogo

@@ -24,6 +24,7 @@ public:
     void Invalidate(const Rect&) override {}
     void UpdateNow() override {}
     void StartTimer(int, std::function<void()>) override {}
+    void StopTimer() override {}
     void RequestRepaintFromAnyThread() override {}
     void SetVisible(bool) override {}
     bool IsVisible() const override { return true; }

@@ -1,5 +1,6 @@
 #include "qr/decode/area_picture.h"
 
+#include <new>
 #include <vector>
 
 #include "app/decode/picture.h"
@@ -43,10 +44,7 @@ std::vector<DecodedFrame> DecodeFrames(std::span<const std::uint8_t> bytes) {
     return frames;
 }
 
-}  // namespace
-
-std::optional<ObjectPicture> DecodeObjectPicture(std::span<const std::uint8_t> bytes,
-                                                 std::int32_t transparent) {
+std::optional<ObjectPicture> Decode(std::span<const std::uint8_t> bytes, std::int32_t transparent) {
     std::vector<DecodedFrame> frames = DecodeFrames(bytes);
     if (frames.empty() || frames.front().pixels.IsEmpty()) return std::nullopt;
     ObjectPicture picture;
@@ -57,6 +55,18 @@ std::optional<ObjectPicture> DecodeObjectPicture(std::span<const std::uint8_t> b
         picture.frames.push_back(MakeAreaFrame(std::move(frame.pixels), key, frame.delayMs));
     }
     return picture;
+}
+
+}  // namespace
+
+std::optional<ObjectPicture> DecodeObjectPicture(std::span<const std::uint8_t> bytes,
+                                                 std::int32_t transparent) {
+    try {
+        return Decode(bytes, transparent);
+    } catch (const std::bad_alloc&) {
+        // Frames of a large screen may not find their memory: the object gets no picture.
+        return std::nullopt;
+    }
 }
 
 }  // namespace qrlogo

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +55,54 @@ TEST(WindowEndToEnd, CentredCaptionedAndEscEndsWithZeroAfterTheExitRoutine) {
     EXPECT_EQ(tool.Process().Wait(std::chrono::seconds(10)), 0) << ReadText(tool.ErrorLog());
     EXPECT_EQ(ReadText(marker), "OnProgramExit\n") << "the exit routine runs exactly once";
     std::filesystem::remove(marker);
+}
+
+// The toolkit's own options would set the caption, the place, the platform or the display;
+// none of them may act, nor anything else given on the command line.
+TEST(WindowEndToEnd, ArgumentsHaveNoEffect) {
+    ToolSession tool(
+        {.program = QRLOGO_HOOKED_PROGRAM,
+         .arguments = {"-qwindowtitle", "HELLO", "-qwindowgeometry", "200x100+10+10", "-platform",
+                       "offscreen", "-display", ":31999", "-reverse", "--help", "logo.bmp"}});
+    ASSERT_TRUE(tool.Display().Ok());
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    EXPECT_EQ(tool.WindowTitle(), "二维码制作工具 BY Dorvo\n");
+    const auto geometry = tool.WindowGeometry();
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(*geometry, (std::array<int, 4>{322, 259, 380, 250}));
+    EXPECT_TRUE(tool.Process().Running());
+}
+
+TEST(WindowEndToEnd, WithoutADisplayItEndsWithMinusOneAndOneLineNamingTheCause) {
+    struct Case {
+        const char* name;
+        std::string environment;  // changes for `env`
+    };
+    const Case cases[] = {
+        {"no display at all", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
+        {"a display nobody serves", "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:31999"},
+    };
+    const auto marker = MarkerPath();
+    const auto errors = std::filesystem::temp_directory_path() /
+                        ("qrlogo-no-display-" + std::to_string(getpid()) + ".stderr");
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        int code = -1;
+        RunCommand("env " + c.environment + " QRLOGO_EXIT_MARKER='" + marker.string() + "' '" +
+                       QRLOGO_HOOKED_PROGRAM + "' 2>'" + errors.string() + "'",
+                   &code);
+        const std::string stderrText = ReadText(errors);
+        EXPECT_EQ(code, 255) << "case: " << c.name << "\n" << stderrText;
+        EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1)
+            << "case: " << c.name << "\n"
+            << stderrText;
+        EXPECT_NE(stderrText.find("the main window cannot be created: no display"),
+                  std::string::npos)
+            << "case: " << c.name << "\n"
+            << stderrText;
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "case: " << c.name << ": exit routine ran";
+    }
+    std::filesystem::remove(errors);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ public:
     void Invalidate(const Rect& dirty) override { invalidated.push_back(dirty); }
     void UpdateNow() override {}
     void StartTimer(int, std::function<void()>) override {}
+    void StopTimer() override {}
     void RequestRepaintFromAnyThread() override { ++repaintRequests; }
     void SetVisible(bool v) override { visible = v; }
     bool IsVisible() const override { return visible; }

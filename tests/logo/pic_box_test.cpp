@@ -11,6 +11,7 @@
 #include "tests/logo/fake_control.h"
 #include "tests/logo/picture_fixtures.h"
 #include "tests/support/child_process.h"
+#include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
 
 namespace qrlogo {
@@ -164,6 +165,25 @@ TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite)
     box.SetPicture(Bytes(test::RedBlueBmp()));
     EXPECT_FALSE(box.IsAnimating());
     EXPECT_EQ(box.AnimationImage(), std::nullopt);
+}
+
+// In a child process whose address space is limited to 150 MB more than it has: the logo box
+// cannot draw the picture at its own size, so it shows none and only its background.
+TEST_F(PicBoxTest, APictureThatCannotGetItsMemoryIsNoPicture) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
+    const std::uint32_t face = platform::ButtonFaceColour();
+    EXPECT_EXIT(
+        {
+            if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
+            PicBox box(control);
+            box.SetPicture(Bytes(test::kWideScreenGif));
+            const bool backgroundOnly = Colours(Paint(box)) == std::set<std::uint32_t>{face};
+            std::_Exit(!box.HasPicture() && backgroundOnly ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    PicBox box(control);
+    box.SetPicture(Bytes(test::kWideScreenGif));
+    EXPECT_TRUE(box.HasPicture()) << "with the memory it needs, the same GIF is a picture";
 }
 
 TEST_F(PicBoxTest, VisibilityGoesToTheControlAndTheDestructorLetsGoOfIt) {

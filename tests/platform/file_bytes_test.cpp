@@ -108,6 +108,26 @@ TEST_F(FileBytesTest, ReadGivesTheWholeFileOrNothing) {
     }
 }
 
+TEST(FileLength, OnlyLengthsThatFitAPositive32BitCountAreRead) {
+    struct Case {
+        const char* name;
+        std::int64_t length;
+        bool read;
+    };
+    const Case cases[] = {
+        {"negative", -1, false},
+        {"empty", 0, false},
+        {"one byte", 1, true},
+        {"2 GiB - 2", 2147483646, true},
+        {"2 GiB - 1, the largest 32-bit count", 2147483647, true},
+        {"2 GiB", 2147483648, false},
+        {"4 GiB + 1, whose low 32 bits look small", 4294967297, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsReadableFileLength(c.length), c.read) << "case: " << c.name;
+    }
+}
+
 TEST_F(FileBytesTest, ReadIsRefusedWhileAWriterHoldsTheFile) {
     Put("logo.bmp", "BM...");
     {

@@ -23,6 +23,32 @@ namespace {
 
 constexpr QRgb kQrRed = 0xFFCC0000;
 
+// Counts the timer events that reach an object or anything it owns: its wake-ups.
+class TimerEventCounter : public QObject {
+public:
+    explicit TimerEventCounter(QObject* watched) : m_watched(watched) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TimerEventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Timer) return false;
+        for (QObject* o = receiver; o != nullptr; o = o->parent()) {
+            if (o == m_watched) {
+                ++m_count;
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QObject* m_watched;
+    int m_count = 0;
+};
+
 class AreaWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +106,24 @@ TEST_F(AreaWindowTest, APictureShowsOnlyOnceEventsAreHandledAndNeverOverTheLogoB
     EXPECT_EQ(red, 0) << "the area painted over the logo box";
     EXPECT_EQ(shown.pixel(63, 100), kQrRed);
     EXPECT_EQ(shown.pixel(136, 100), kQrRed);
+}
+
+TEST_F(AreaWindowTest, TheAreaWakesOnlyWhileARepaintIsPending) {
+    const TimerEventCounter area(Component("动画框1"));
+    platform::WaitProcessingEvents(1000);
+    EXPECT_EQ(area.Count(), 0) << "timer ticks of the area in an idle second";
+
+    const std::int32_t id = 动画框1().AddPictureObject(nullptr, 0, 0, true);
+    const std::vector<std::uint8_t> png = test::SolidRgbPng(200, 200, 0xCC0000);
+    动画框1().SetObjectPicture(id, ByteSet::FromBytes(std::span(png)));
+    platform::WaitProcessingEvents(300);
+    const int untilForced = area.Count();
+    EXPECT_GE(untilForced, 1);
+    EXPECT_LE(untilForced, 21) << "5 ms ticks for at most a little over 100 ms";
+    EXPECT_EQ(AreaOnScreen().pixel(10, 10), kQrRed);
+
+    platform::WaitProcessingEvents(1000);
+    EXPECT_EQ(area.Count(), untilForced) << "timer ticks in the idle second after the picture";
 }
 
 }  // namespace

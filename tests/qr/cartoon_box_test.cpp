@@ -24,7 +24,9 @@ public:
     void StartTimer(int ms, std::function<void()> t) override {
         intervalMs = ms;
         tick = std::move(t);
+        timerRunning = true;
     }
+    void StopTimer() override { timerRunning = false; }
     void RequestRepaintFromAnyThread() override {}
     void SetVisible(bool) override {}
     bool IsVisible() const override { return true; }
@@ -47,6 +49,7 @@ public:
     int forcedUpdates = 0;
     int intervalMs = 0;
     std::function<void()> tick;
+    bool timerRunning = false;
     PixelBuffer screen{208, 200, 0};
 };
 
@@ -60,11 +63,11 @@ ByteSet SolidPng(std::uint32_t w, std::uint32_t h, std::uint32_t rgb) {
     return Bytes(test::SolidRgbPng(w, h, rgb));
 }
 
-TEST(CartoonBox, StartsAsItsControlsPainterWithTimerAndBackground) {
+TEST(CartoonBox, StartsAsItsControlsPainterWithBackgroundAndNoTimer) {
     FakeControl control;
     CartoonBox box(control, kFace, &Now);
     EXPECT_EQ(control.painter, &box);
-    EXPECT_EQ(control.intervalMs, 5);
+    EXPECT_FALSE(control.timerRunning) << "an idle area has no timer running";
     const PixelBuffer& pixels = box.Paint(Rect{0, 0, 208, 200});
     EXPECT_EQ(pixels.width, 208);
     EXPECT_EQ(pixels.height, 200);
@@ -175,20 +178,48 @@ TEST(CartoonBox, ColourKeyOfTheTopLeftPixelShowsWhatIsBelow) {
     EXPECT_EQ(box.FindObject(id)->transparent, -2);
 }
 
-TEST(CartoonBox, TimerForcesPendingRepaintsAfterMoreThan100Ms) {
+// Ticks the timer every 5 ms of the clock while it runs, as the platform does, up to `until`;
+// returns how many ticks there were.
+int RunTimer(FakeControl& control, std::uint32_t until) {
+    int ticks = 0;
+    while (control.timerRunning && g_now < until) {
+        g_now += static_cast<std::uint32_t>(control.intervalMs);
+        control.tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+TEST(CartoonBox, TimerRunsOnlyWhileARepaintIsPendingAndForcesItAfterMoreThan100Ms) {
     g_now = 1000;
     FakeControl control;
     CartoonBox box(control, kFace, &Now);
-    struct Step {
-        std::uint32_t now;
-        int forcedUpdates;
-    };
-    const Step steps[] = {{1005, 0}, {1100, 0}, {1101, 1}, {1150, 1}, {1202, 2}};
-    for (const Step& s : steps) {
-        g_now = s.now;
-        control.tick();
-        EXPECT_EQ(control.forcedUpdates, s.forcedUpdates) << "at " << s.now;
-    }
+    const std::int32_t id = box.AddPictureObject(nullptr, 0, 0, true);
+    EXPECT_FALSE(control.timerRunning) << "an object without a picture marks nothing";
+
+    // Set more than 100 ms after the last forced update: forced at the first tick.
+    g_now = 2000;
+    box.SetObjectPicture(id, SolidPng(200, 200, 0x0000CC));
+    ASSERT_TRUE(control.timerRunning);
+    EXPECT_EQ(control.intervalMs, 5);
+    EXPECT_EQ(RunTimer(control, 3000), 1);
+    EXPECT_EQ(g_now, 2005u);
+    EXPECT_EQ(control.forcedUpdates, 1);
+    EXPECT_EQ(control.screen.At(10, 10), 0xFF0000CCu) << "the pending repaint was carried out";
+    EXPECT_FALSE(control.timerRunning) << "nothing is pending any more";
+
+    // Set 45 ms after it: forced once more than 100 ms have passed since that one.
+    g_now = 2050;
+    box.SetObjectPicture(id, SolidPng(200, 200, 0x00CC00));
+    RunTimer(control, 3000);
+    EXPECT_EQ(g_now, 2110u);
+    EXPECT_EQ(control.forcedUpdates, 2);
+    EXPECT_EQ(control.screen.At(10, 10), 0xFF00CC00u);
+    EXPECT_FALSE(control.timerRunning);
+
+    // An idle second: no tick at all.
+    EXPECT_EQ(RunTimer(control, g_now + 1000), 0);
+    EXPECT_EQ(control.forcedUpdates, 2);
 }
 
 TEST(CartoonBox, TicksAfterDestructionDoNothing) {
@@ -196,9 +227,12 @@ TEST(CartoonBox, TicksAfterDestructionDoNothing) {
     std::function<void()> tick;
     {
         CartoonBox box(control, kFace, &Now);
+        box.SetObjectPicture(box.AddPictureObject(0, 0), SolidPng(4, 4, 0x112233));
         tick = control.tick;
+        control.pending.clear();
     }
     EXPECT_EQ(control.painter, nullptr);
+    EXPECT_FALSE(control.timerRunning) << "the timer stops with the area";
     g_now += 1000;
     tick();
     EXPECT_EQ(control.forcedUpdates, 0);

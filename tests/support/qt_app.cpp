@@ -7,12 +7,7 @@
 namespace qrlogo::test {
 
 void StartPlatformOnce() {
-    static const bool started = [] {
-        static char name[] = "qrlogo-test";
-        static char* argv[] = {name, nullptr};
-        platform::KeepArguments(1, argv);
-        return platform::StartPlatform();
-    }();
+    static const bool started = platform::StartPlatform();
     if (!started) std::abort();
 }
 

@@ -73,6 +73,7 @@ ToolSession::ToolSession(const Options& options) {
     m_errorLog = m_folder.parent_path() / (m_folder.filename().string() + ".stderr");
     ChildProcess::Options run;
     run.arguments = {(m_folder / m_programName).string()};
+    run.arguments.insert(run.arguments.end(), options.arguments.begin(), options.arguments.end());
     run.environment = options.environment;
     run.environment.push_back("DISPLAY=" + m_display->Name());
     run.environment.push_back("QT_QPA_PLATFORM=xcb");

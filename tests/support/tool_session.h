@@ -20,9 +20,10 @@ namespace qrlogo::test {
 class ToolSession {
 public:
     struct Options {
-        std::string program;                   // path of the program file to copy and run
-        std::vector<std::string> environment;  // NAME=value for the program
-        std::string startIn;                   // working directory to start it from; empty: /
+        std::string program{};                   // path of the program file to copy and run
+        std::vector<std::string> arguments{};    // given to the program after its name
+        std::vector<std::string> environment{};  // NAME=value for the program
+        std::string startIn{};                   // working directory to start it from; empty: /
     };
 
     explicit ToolSession(const Options& options);

@@ -9,8 +9,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/process.h"
+#include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
 #include "text/memory.h"
 
@@ -58,6 +61,33 @@ TEST(ReportFatalErrorDeathTest, ShowsTheFailureAndEndsWithMinusOne) {
 TEST(ReportFatalErrorDeathTest, AnAllocationTheHeapCannotSupplyIsFatal) {
     EXPECT_EXIT(FailFatally([] { AllocateMemory(static_cast<std::size_t>(1) << 62); }),
                 ::testing::ExitedWithCode(255), "box said: .*4611686018427387904 bytes");
+}
+
+// 400 MB under an address-space limit of 150 MB more than the process has.
+void AllocateBeyondTheLimit() {
+    std::vector<std::uint8_t> block(std::size_t{400} << 20);
+    block.back() = 1;
+}
+
+// Memory that runs out outside the picture decoders ends the program through the report, as
+// the heap's failures in AllocateMemory do, not with an abort (exit code 134).
+TEST(ReportFatalErrorDeathTest, MemoryThatRunsOutWhereNothingExpectsItIsFatal) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
+    // In a handler on the GUI thread: the failure leaves the event loop, as in the program.
+    EXPECT_EXIT(FailFatally([] {
+                    RouteOutOfMemoryToFatalReport();
+                    if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
+                    QTimer::singleShot(0, AllocateBeyondTheLimit);
+                    []() noexcept { platform::WaitProcessingEvents(5000); }();
+                }),
+                ::testing::ExitedWithCode(255), "box said: .*out of memory");
+    // On a thread of its own, where no box can be shown: the line on stderr is the report.
+    EXPECT_EXIT(FailFatally([] {
+                    RouteOutOfMemoryToFatalReport();
+                    if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
+                    std::thread(AllocateBeyondTheLimit).join();
+                }),
+                ::testing::ExitedWithCode(255), "run-time error\\): out of memory");
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ using qrlogo::PixelBuffer;
 std::optional<PixelBuffer> BoxPicture(const std::vector<std::uint8_t>& bytes) {
     const auto picture = qrlogo::DecodePicture(bytes);
     if (!picture) return std::nullopt;
-    return qrlogo::RenderPicture(*picture);
+    PixelBuffer image = qrlogo::RenderPicture(*picture);
+    if (image.IsEmpty()) return std::nullopt;  // no memory for it
+    return image;
 }
 
 // --area: the first frame an object of the QR display area gets from the bytes. Its pixels

@@ -105,6 +105,17 @@ TEST(Bmp, DecodesEachDepthRowByRowFromTheBottom) {
          1,
          1,
          {kBlue}},
+        {"64-byte OS/2 2.x header",
+         {.width = 2,
+          .height = 1,
+          .bits = 4,
+          .infoSize = 64,
+          .coloursUsed = 3,
+          .table = {kTable[0], kTable[1], kTable[2]},
+          .rows = {{0x21}}},
+         2,
+         1,
+         {kBlue, kGreen}},
         {"rows at a data offset past a gap",
          {.width = 1,
           .height = 1,
@@ -128,6 +139,44 @@ TEST(Bmp, DecodesEachDepthRowByRowFromTheBottom) {
     }
 }
 
+// An OS/2 2.x bitmap as such files are written: the 64-byte information header begins with
+// the 40 bytes of the Windows one and ends with OS/2 fields (units, recording order, halftoning
+// and its sizes, colour encoding, an application value) that do not change the pixels.
+TEST(Bmp, ReadsTheOs2InformationHeaderWithItsColourTableAfterIt) {
+    const Bytes file = {
+        'B',         'M',               // signature
+        90,          0,    0,    0,     // file size
+        0,           0,    0,    0,     // reserved
+        86,          0,    0,    0,     // data offset: 14 + 64 + 2 colour entries of 4 bytes
+        64,          0,    0,    0,     // information header size
+        2,           0,    0,    0,     // width
+        1,           0,    0,    0,     // height (bottom-up)
+        1,           0,                 // planes
+        1,           0,                 // bits per pixel
+        0,           0,    0,    0,     // compression: none
+        4,           0,    0,    0,     // image size
+        0x13,        0x0B, 0,    0,     // horizontal resolution
+        0x13,        0x0B, 0,    0,     // vertical resolution
+        2,           0,    0,    0,     // colours used
+        0,           0,    0,    0,     // important colours
+        0,           0,                 // OS/2: resolution units
+        0,           0,                 // OS/2: reserved
+        0,           0,                 // OS/2: recording order (bottom-up)
+        3,           0,                 // OS/2: halftoning algorithm
+        7,           0,    0,    0,     // OS/2: halftoning size 1
+        9,           0,    0,    0,     // OS/2: halftoning size 2
+        0,           0,    0,    0,     // OS/2: colour encoding (RGB)
+        0x78,        0x56, 0x34, 0x12,  // OS/2: application identifier
+        0,           0,    255,  0,     // colour 0: red (blue, green, red, reserved)
+        255,         0,    0,    0,     // colour 1: blue
+        0b0100'0000, 0,    0,    0,     // the one row: indices 0 and 1, padded to 4 bytes
+    };
+    ASSERT_EQ(file.size(), 90u);
+    const auto picture = DecodePicture(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(RenderPicture(*picture).pixels, (std::vector<std::uint32_t>{kRed, kBlue}));
+}
+
 TEST(Bmp, RefusesUnsupportedAndMalformedBitmaps) {
     const BmpLayout good{.width = 2, .height = 2, .bits = 24, .rows = {Bytes(6, 1), Bytes(6, 2)}};
     struct Case {
@@ -147,7 +196,8 @@ TEST(Bmp, RefusesUnsupportedAndMalformedBitmaps) {
         {"2 bpp", with([](BmpLayout& s) { s.bits = 2; })},
         {"0 bpp", with([](BmpLayout& s) { s.bits = 0; })},
         {"OS/2 12-byte header", with([](BmpLayout& s) { s.infoSize = 12; })},
-        {"unknown header size", with([](BmpLayout& s) { s.infoSize = 64; })},
+        {"OS/2 2.x header cut to 16 bytes", with([](BmpLayout& s) { s.infoSize = 16; })},
+        {"unknown header size", with([](BmpLayout& s) { s.infoSize = 100; })},
         {"zero width", with([](BmpLayout& s) { s.width = 0; })},
         {"zero height", with([](BmpLayout& s) { s.height = 0; })},
         {"side beyond the limit", with([](BmpLayout& s) { s.width = 32769; })},

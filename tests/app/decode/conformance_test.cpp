@@ -33,7 +33,7 @@ std::string RefusalReason(const json& record) {
     if (file.starts_with("bmp/")) {
         const int bits = header.value("bpp", 0);
         const int infoSize = header.value("info_header_size", 0);
-        if (std::set<int>{40, 52, 56, 108, 124}.count(infoSize) == 0)
+        if (std::set<int>{40, 52, 56, 64, 108, 124}.count(infoSize) == 0)
             return "information header size";
         if (header.value("compression", 0) != 0) return "compressed";
         if (std::set<int>{1, 4, 8, 24, 32}.count(bits) == 0) return "bit count";

@@ -11,6 +11,7 @@
 
 #include "tests/app/decode/fixtures.h"
 #include "tests/app/decode/reference_image.h"
+#include "tests/support/low_memory.h"
 
 namespace qrlogo {
 namespace {
@@ -172,6 +173,33 @@ TEST(DecodeTool, AgreesWithPillow) {
         ASSERT_EQ(decoded.bytes.size(), reference.bytes.size()) << "case: " << c.name;
         EXPECT_LE(LargestDifference(decoded.bytes, reference.bytes), c.tolerance)
             << "case: " << c.name;
+    }
+}
+
+// Under an address-space limit of 150 MB, in both of the program's picture paths: without the
+// memory it needs the picture is none, while a small one still decodes.
+TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
+    if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
+    Bytes smallScreen = test::kWideScreenGif;
+    smallScreen[6] = smallScreen[8] = 1;
+    smallScreen[7] = smallScreen[9] = 0;
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        int status;
+    };
+    const Case cases[] = {{"wide screen", test::kWideScreenGif, 1},
+                          {"1 x 1 screen", smallScreen, 0}};
+    for (const Case& c : cases) {
+        const std::string path = WriteTemp("limited.gif", c.file);
+        for (const char* mode : {"--box", "--area"}) {
+            const Output o = RunCommand("ulimit -v 153600 && '" + Tool() + "' " + mode + " '" +
+                                        path + "' 2>&1 >/dev/null");
+            EXPECT_EQ(o.status, c.status) << "case: " << c.name << " " << mode << "\n" << o.out;
+            EXPECT_EQ(o.out, c.status == 0 ? "" : "no picture\n")
+                << "case: " << c.name << " " << mode;
+        }
+        std::filesystem::remove(path);
     }
 }
 
