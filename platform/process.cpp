@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -9,11 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/fetch_url_body.h"
-
+#include "platform/start_folder.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -29,13 +26,6 @@ bool s_quitRequested = false;
 int s_quitCode = 0;
 QEventLoop* s_mainLoop = nullptr;
 
-// The folder of the program file, from the kernel's link to it.
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
-
 }  // namespace
 
 void KeepArguments(int argc, char** argv) {
@@ -44,8 +34,7 @@ void KeepArguments(int argc, char** argv) {
 }
 
 bool StartPlatform() {
-    const auto folder = ProgramFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0) return false;
+    EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
         static char name[] = "qrlogo";
         static char* fallback[] = {name, nullptr};
@@ -55,6 +44,10 @@ bool StartPlatform() {
         }
         s_application = new QApplication(s_argc, s_argv);
     }
+    // The class of the window's WM_CLASS and the Wayland app id: desktops match the window
+    // to the desktop entry qrlogo.desktop (its StartupWMClass) by them.
+    QApplication::setApplicationName(QStringLiteral("qrlogo"));
+    QApplication::setDesktopFileName(QStringLiteral("qrlogo"));
     // The program decides when the loop ends: closing the window asks for the quit, and a
     // handler waiting inside the second of its capture finishes its wait first.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -116,8 +109,8 @@ void ShowFatalErrorBox(std::string_view description) {
     const std::string message = "运行时错误 (run-time error): " + std::string(description);
     std::fprintf(stderr, "qrlogo: %s\n", message.c_str());
     if (!QApplication::instance()) return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"), QString::fromStdString(message),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("qrlogo"),
+                    QString::fromStdString(message), QMessageBox::Ok);
     box.exec();
 }
 

@@ -10,8 +10,8 @@ namespace qrlogo::platform {
 // main() hands its arguments over first; the toolkit needs them. The program reads none.
 void KeepArguments(int argc, char** argv);
 
-// Sets the working directory to the folder that holds the program file and starts the
-// toolkit. False when that cannot be done.
+// Enters the start folder (platform/start_folder.h) and starts the toolkit. False when the
+// toolkit cannot be started.
 bool StartPlatform();
 
 // At most one routine, called once at the normal end by EndProcess.
