@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,7 +34,9 @@ public:
             if (m_handler && !IsEventDeliverySuspended() && !*windowClosed) m_handler();
         });
     }
-    void SetClickedHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+    void SetClickedHandler(std::function<void()> handler) override {
+        m_handler = std::move(handler);
+    }
     std::string Text() const override { return ToCodePage(m_button->text()); }
 
 private:
@@ -90,10 +93,10 @@ private:
     QPlainTextEdit* m_edit;
 };
 
-QPixmap IconPixmap(const PixelBuffer& icon) {
-    const QImage image(reinterpret_cast<const uchar*>(icon.pixels.data()), icon.width,
-                       icon.height, icon.width * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(image.copy());
+// The drawing the desktop entry shows too, so the window and the menu look the same.
+QIcon ProgramIcon(std::string_view name) {
+    return QIcon(QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), name.size()) +
+                 QStringLiteral(".svg"));
 }
 
 }  // namespace
@@ -109,15 +112,14 @@ struct QtTopWindow::Component {
 };
 
 QtTopWindow::QtTopWindow(const WindowLayout& layout)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       m_outerWidth(layout.outerWidth),
       m_outerHeight(layout.outerHeight) {
     setObjectName(QStringLiteral("qrlogo-main-window"));
     setWindowTitle(FromCodePage(layout.caption));
-    if (layout.icon != nullptr && !layout.icon->IsEmpty()) setWindowIcon(IconPixmap(*layout.icon));
+    if (!layout.icon.empty()) setWindowIcon(ProgramIcon(layout.icon));
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor::fromRgb(ButtonFaceColour()));
     setPalette(background);
@@ -195,7 +197,7 @@ void QtTopWindow::BuildComponents(const WindowLayout& layout) {
             widget->hide();
             widget->setGeometry(control.rect.left, control.rect.top, control.rect.width,
                                 control.rect.height);
-            widget->setFocusPolicy(!control.tabStop ? Qt::NoFocus
+            widget->setFocusPolicy(!control.tabStop                          ? Qt::NoFocus
                                    : control.kind == ControlKind::CartoonBox ? Qt::TabFocus
                                                                              : Qt::StrongFocus);
             component->handle = RegisterWindow(widget);
