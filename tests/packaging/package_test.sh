@@ -63,7 +63,8 @@ inside() {
     wm_class=$(xprop -id "$window" WM_CLASS)
     wanted=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/qrlogo.desktop")
     [[ $wm_class == *"\"$wanted\""* ]] || fail "WM_CLASS $wm_class does not name $wanted"
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+    xprop -id "$window" _NET_WM_ICON >"$scratch/icon" || true
+    grep -q "Icon (" "$scratch/icon" || fail "the window has no icon: $(head -c 300 "$scratch/icon")"
 
     # Type into the text box, then press "生成并保存二维码" (client 208,176, 152 x 32).
     xdotool mousemove --window "$window" 280 60 click 1
@@ -117,6 +118,39 @@ dpkg-deb -e "$deb" "$scratch/control"
 for script in postinst prerm postrm; do
     sh -n "$scratch/control/$script" || fail "$script"
 done
+
+step "maintainer scripts"
+# systemd cannot run here: the scripts run against stand-ins that log what they are asked,
+# with /run/systemd/system present or not in a mount namespace of their own.
+stubs=$scratch/stubs
+mkdir "$stubs"
+for tool in deb-systemd-helper deb-systemd-invoke systemctl; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$scratch/calls" >"$stubs/$tool"
+    chmod 755 "$stubs/$tool"
+done
+calls() {  # systemd-running(yes|no) script arguments...
+    local systemd=$1 script=$2
+    shift 2
+    : >"$scratch/calls"
+    SYSTEMD=$systemd STUBS=$stubs unshare --mount -- sh -c '
+        mount -t tmpfs tmpfs /run
+        [ "$SYSTEMD" = no ] || mkdir -p /run/systemd/system
+        PATH=$STUBS:/usr/bin:/bin exec "$@"' sh "$scratch/control/$script" "$@" ||
+        fail "$script $* failed"
+    tr '\n' ';' <"$scratch/calls"
+}
+enable="deb-systemd-helper unmask qrlogo-service.socket;deb-systemd-helper --quiet was-enabled \
+qrlogo-service.socket;deb-systemd-helper enable qrlogo-service.socket;"
+[ "$(calls yes postinst configure)" = "${enable}systemctl --system daemon-reload;\
+deb-systemd-invoke start qrlogo-service.socket;" ] || fail "postinst: $(cat "$scratch/calls")"
+[ "$(calls no postinst configure)" = "$enable" ] || fail "postinst without systemd"
+[ "$(calls yes prerm remove)" = "deb-systemd-invoke stop qrlogo-service.socket \
+qrlogo-service.service;" ] || fail "prerm: $(cat "$scratch/calls")"
+[ "$(calls no prerm remove)" = "" ] || fail "prerm without systemd"
+[ "$(calls yes postrm remove)" = "systemctl --system daemon-reload;deb-systemd-helper mask \
+qrlogo-service.socket;" ] || fail "postrm: $(cat "$scratch/calls")"
+[ "$(calls no postrm purge)" = "deb-systemd-helper purge qrlogo-service.socket;\
+deb-systemd-helper unmask qrlogo-service.socket;" ] || fail "postrm purge: $(cat "$scratch/calls")"
 
 step "desktop entry, AppStream metadata"
 desktop=$root/usr/share/applications/qrlogo.desktop
