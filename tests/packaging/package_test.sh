@@ -31,10 +31,11 @@ inside() {
     # Global: the trap that stops them runs after this function has returned.
     started=()
     trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
-    as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+    local nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
     ip link set lo up
-    as_nobody systemd-socket-activate -l 127.0.0.1:48151 \
+    # Started straight, not through a function, so the process the trap stops is the service.
+    "${nobody[@]}" systemd-socket-activate -l 127.0.0.1:48151 \
         "$root/usr/bin/qrlogo-service" --quiet --idle-exit 30 2>"$scratch/service.log" &
     started+=($!)
 
@@ -45,8 +46,7 @@ inside() {
     export DISPLAY=:$(cat "$scratch/display")
 
     # The user's own environment only: no variable of the test's reaches the tool.
-    (cd / && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    (cd / && exec "${nobody[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
         QT_QPA_PLATFORM=xcb "$root/usr/bin/qrlogo" 2>"$scratch/tool.log") &
     started+=($!)
 
