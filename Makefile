@@ -1,8 +1,9 @@
-# qrlogo: `make run` starts the tool, `make test` runs every test. Both install what is missing.
+# qrlogo: `make run` starts the tool, `make test` runs every test, `make package` builds the
+# Debian package. All install what is missing.
 BUILD      := build
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-unit test-asan test-tsan fuzz bench clean
+.PHONY: all deps build run package test test-unit test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -15,8 +16,16 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-run: build
+# Only the two programs it runs, not the tests and benchmarks.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target qrlogo qrlogo-service
 	@scripts/run.sh $(BUILD)/bin
+
+# Exactly one $(BUILD)/qrlogo_<version>_<arch>.deb.
+package: deps $(BUILD)/build.ninja
+	rm -f $(BUILD)/qrlogo_*.deb
+	cmake --build $(BUILD) --target qrlogo qrlogo-service qrlogo_installed_files
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	@scripts/test.sh

@@ -1,7 +1,5 @@
 #include "app/layout.h"
 
-#include "app/program_icon.h"
-
 namespace qrlogo {
 namespace {
 
@@ -34,7 +32,7 @@ const platform::WindowLayout& MainWindowLayout() {
         .outerWidth = 380,
         .outerHeight = 250,
         .caption = "",
-        .icon = &ProgramIcon(),
+        .icon = "qrlogo",
         .controls = kComponents,
     };
     return layout;

@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -10,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/fetch_url_body.h"
+#include "platform/start_folder.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -28,13 +26,6 @@ bool s_deliverySuspended = false;
 bool s_quitRequested = false;
 int s_quitCode = 0;
 QEventLoop* s_mainLoop = nullptr;
-
-// The folder of the program file, from the kernel's link to it.
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
 
 // The toolkit's messages while it starts, held back: without a display it warns and then
 // aborts, and the program ends with one line and exit code -1 instead. Once it has started
@@ -104,11 +95,14 @@ void StartToolkit() {
 }  // namespace
 
 bool StartPlatform() {
-    const auto folder = ProgramFolder();
-    if (folder.empty() || chdir(folder.c_str()) != 0) return false;
+    EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
         StartToolkit();
     }
+    // The class of the window's WM_CLASS and the Wayland app id: desktops match the window
+    // to the desktop entry qrlogo.desktop (its StartupWMClass) by them.
+    QApplication::setApplicationName(QStringLiteral("qrlogo"));
+    QApplication::setDesktopFileName(QStringLiteral("qrlogo"));
     // The program decides when the loop ends: closing the window asks for the quit, and a
     // handler waiting inside the second of its capture finishes its wait first.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,9 +7,9 @@ namespace qrlogo::platform {
 
 // Process start and end, the exit routine, event delivery and the message loop.
 
-// Sets the working directory to the folder that holds the program file and starts the
-// toolkit, which gets no arguments of the process. False when that cannot be done; a toolkit
-// that finds no display ends the process with one line on stderr and exit code -1.
+// Enters the start folder (platform/start_folder.h) and starts the toolkit, which gets no
+// arguments of the process. False when the toolkit cannot be started; a toolkit that finds no
+// display ends the process with one line on stderr and exit code -1.
 bool StartPlatform();
 
 // At most one routine, called once at the normal end by EndProcess.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -82,10 +83,10 @@ private:
     QPlainTextEdit* m_edit;
 };
 
-QPixmap IconPixmap(const PixelBuffer& icon) {
-    const QImage image(reinterpret_cast<const uchar*>(icon.pixels.data()), icon.width, icon.height,
-                       icon.width * 4, QImage::Format_ARGB32);
-    return QPixmap::fromImage(image.copy());
+// The drawing the desktop entry shows too, so the window and the menu look the same.
+QIcon ProgramIcon(std::string_view name) {
+    return QIcon(QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), name.size()) +
+                 QStringLiteral(".svg"));
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ QtTopWindow::QtTopWindow(const WindowLayout& layout)
       m_outerHeight(layout.outerHeight) {
     setObjectName(QStringLiteral("qrlogo-main-window"));
     setWindowTitle(FromCodePage(layout.caption));
-    if (layout.icon != nullptr && !layout.icon->IsEmpty()) setWindowIcon(IconPixmap(*layout.icon));
+    if (!layout.icon.empty()) setWindowIcon(ProgramIcon(layout.icon));
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor::fromRgb(ButtonFaceColour()));
     setPalette(background);

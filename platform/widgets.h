@@ -32,7 +32,8 @@ struct WindowLayout {
     int outerWidth;
     int outerHeight;
     std::string_view caption;
-    const PixelBuffer* icon;                  // the program's icon, or none
+    std::string_view
+        icon;  // the program's icon, built in as the resource icons/<icon>.svg; or empty
     std::span<const ControlLayout> controls;  // in stacking order, top first
 };
 

@@ -8,7 +8,11 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make
   # libraries of the tool and the service
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libqrencode-dev libmicrohttpd-dev
+  libqrencode-dev libmicrohttpd-dev libsystemd-dev
+  # the window's SVG icon, and the icon theme's pictures drawn from it
+  libqt6svg6 librsvg2-bin
+  # the Debian package and its checks; systemd-socket-activate, setpriv and ip for its test
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd util-linux iproute2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libstb-dev nlohmann-json3-dev
   xvfb xdotool x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl

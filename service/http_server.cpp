@@ -71,6 +71,12 @@ MHD_Result Answer(MHD_Connection* connection, RequestRecord& record) {
     return queued;
 }
 
+void OnConnectionChange(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+    auto& activity = *static_cast<ConnectionActivity*>(cls);
+    activity.open += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
+    activity.lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
 // The library calls this once when the headers are in and again when the whole request is.
 // Answering on the second call keeps the connection open for the next request; a request
 // with a body is answered on the first, so the body is never read and the connection closes.
@@ -93,13 +99,24 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     if (threads == 0) threads = std::thread::hardware_concurrency();
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
     auto server = std::make_unique<HttpServer>(Key{}, options.accessLog);
+    server->m_handedSocket = options.listenSocket >= 0;
 
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
-    if (address.ipv6) flags |= MHD_USE_IPv6;
+    // Stopping gives a handed-over socket back instead of shutting it down, which needs the
+    // library's inter-thread channel.
+    if (server->m_handedSocket) flags |= MHD_USE_ITC;
+    if (address.ipv6 && !server->m_handedSocket) flags |= MHD_USE_IPv6;
+    // Either the handed-over socket or the address to bind.
+    const MHD_OptionItem bindTo[] = {
+        server->m_handedSocket
+            ? MHD_OptionItem{MHD_OPTION_LISTEN_SOCKET, options.listenSocket, nullptr}
+            : MHD_OptionItem{MHD_OPTION_SOCK_ADDR, 0,
+                             const_cast<sockaddr_storage*>(&address.address)},
+        {MHD_OPTION_END, 0, nullptr}};
     // One option and its arguments a line, each of the type the library reads.
     // clang-format off
     server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address.address),
+        MHD_OPTION_ARRAY, bindTo,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
         MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
@@ -107,6 +124,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, OnRequestCompleted, &server->m_accessLog,
+        MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, &server->m_activity,
         MHD_OPTION_END);
     // clang-format on
     if (!server->m_daemon) {
@@ -118,8 +136,20 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     return server;
 }
 
+std::chrono::steady_clock::duration HttpServer::QuietFor() const {
+    if (m_activity.open > 0) return {};
+    const std::chrono::steady_clock::time_point since{
+        std::chrono::steady_clock::duration(m_activity.lastChange.load())};
+    return std::chrono::steady_clock::now() - since;
+}
+
 HttpServer::~HttpServer() {
-    if (m_daemon) MHD_stop_daemon(m_daemon);
+    if (!m_daemon) return;
+    // The service manager still listens on a handed-over socket: connections that arrive
+    // from here on wait there for the next start, so it is closed, never shut down.
+    const MHD_socket handed = m_handedSocket ? MHD_quiesce_daemon(m_daemon) : MHD_INVALID_SOCKET;
+    MHD_stop_daemon(m_daemon);
+    if (handed != MHD_INVALID_SOCKET) close(handed);
 }
 
 }  // namespace qrlogo::service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,16 @@ struct ServerOptions {
     unsigned threads = 0;
     // Seconds a connection may stay silent before it is closed.
     unsigned idleTimeoutSeconds = kIdleTimeoutSeconds;
+    // A listening socket handed over by the service manager; when set, the address is not
+    // bound, and the socket is left listening when the server stops.
+    int listenSocket = -1;
+};
+
+// Open connections and the moment their count last changed, kept by the workers.
+struct ConnectionActivity {
+    std::atomic<int> open{0};
+    std::atomic<std::int64_t> lastChange{
+        std::chrono::steady_clock::now().time_since_epoch().count()};
 };
 
 // The HTTP/1.0 and 1.1 front of the service: listens, runs HandleRequest for every request on a
@@ -42,9 +54,14 @@ public:
     // The port actually listened on (the chosen one when asked for port 0).
     std::uint16_t Port() const { return m_port; }
 
+    // How long no connection has been open; zero while one is.
+    std::chrono::steady_clock::duration QuietFor() const;
+
 private:
     // Read by the workers until the daemon has stopped, which the destructor waits for.
     bool m_accessLog;
+    bool m_handedSocket = false;
+    ConnectionActivity m_activity;
     MHD_Daemon* m_daemon = nullptr;
     std::uint16_t m_port = 0;
 };

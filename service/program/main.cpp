@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/handed_socket.h"
 #include "service/http_server.h"
 #include "service/limits.h"
 #include "service/listen_address.h"
@@ -16,15 +19,47 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: qrlogo-service [--listen HOST:PORT] [--quiet]\n"
+    "usage: qrlogo-service [--listen HOST:PORT] [--idle-exit SECONDS] [--quiet]\n"
     "Renders QR codes as PNG pictures: GET /api.php?text=...&w=200&bg=ffffff&fg=000000\n"
     "  [&el=L|M|Q|H] [&m=0..10] [&charset=gb18030|utf-8|raw] [&eci=0|1]; GET /healthz.\n"
-    "  --listen HOST:PORT  address to listen on (default 127.0.0.1:48151; port 0 picks one)\n"
+    "  --listen HOST:PORT  address to listen on (default 127.0.0.1:48151; port 0 picks one);\n"
+    "                      a socket handed over by systemd is served instead\n"
+    "  --idle-exit SECONDS end after that long without a connection (1 to 86400)\n"
     "  --quiet             no access log on standard error\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 // Exit status for a bad command line, as most tools use.
 constexpr int kUsageError = 2;
+
+// A day: an idle service the socket brings back on demand has no reason to linger longer.
+constexpr unsigned kMaxIdleExitSeconds = 86400;
+// How often the idle time is looked at when --idle-exit is given.
+constexpr long kIdleCheckNanoseconds = 250'000'000;
+
+// Seconds for --idle-exit; nothing when the text is not a whole number in range.
+std::optional<unsigned> ParseIdleSeconds(std::string_view text) {
+    unsigned seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (seconds < 1 || seconds > kMaxIdleExitSeconds) return std::nullopt;
+    return seconds;
+}
+
+// Returns on SIGINT or SIGTERM, or once no connection has been open for `idleSeconds` (never
+// for 0).
+void WaitForStop(const sigset_t& stopSignals, const qrlogo::service::HttpServer& server,
+                 unsigned idleSeconds) {
+    int received = 0;
+    if (idleSeconds == 0) {
+        sigwait(&stopSignals, &received);
+        return;
+    }
+    const timespec check{0, kIdleCheckNanoseconds};
+    while (sigtimedwait(&stopSignals, nullptr, &check) < 0) {
+        if (server.QuietFor() >= std::chrono::seconds(idleSeconds)) return;
+    }
+}
 
 // Each connection is a descriptor: lift the soft limit so the connection limit, not the
 // descriptor limit, is what turns clients away.
@@ -44,16 +79,29 @@ int main(int argc, char** argv) {
     using namespace qrlogo::service;
     std::string listen(kDefaultListenAddress);
     ServerOptions options;
+    unsigned idleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help") {
             std::fputs(kUsage.data(), stdout);
             return 0;
         }
+        if (argument == "--version") {
+            std::puts("qrlogo-service " QRLOGO_VERSION);
+            return 0;
+        }
         if (argument == "--quiet") {
             options.accessLog = false;
         } else if (argument == "--listen" && i + 1 < argc) {
             listen = argv[++i];
+        } else if (argument == "--idle-exit" && i + 1 < argc) {
+            const std::optional<unsigned> seconds = ParseIdleSeconds(argv[++i]);
+            if (!seconds) {
+                std::fprintf(stderr, "qrlogo-service: bad --idle-exit %s (want 1 to %u)\n", argv[i],
+                             kMaxIdleExitSeconds);
+                return kUsageError;
+            }
+            idleSeconds = *seconds;
         } else {
             std::fprintf(stderr, "qrlogo-service: unknown argument %s\n%s", argv[i], kUsage.data());
             return kUsageError;
@@ -65,6 +113,13 @@ int main(int argc, char** argv) {
                      listen.c_str());
         return kUsageError;
     }
+    const HandedSocket handed = TakeHandedSocket();
+    if (!handed.error.empty()) {
+        std::fprintf(stderr, "qrlogo-service: %s\n", handed.error.c_str());
+        return 1;
+    }
+    options.listenSocket = handed.descriptor;
+    if (handed.descriptor >= 0) listen = "the handed-over socket";
 
     // Blocked before the workers start, so they inherit the mask and the signals reach only
     // the sigwait below.
@@ -86,7 +141,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qrlogo-service: listening on %s, port %u\n", listen.c_str(),
                      static_cast<unsigned>(server->Port()));
     }
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    WaitForStop(stopSignals, *server, idleSeconds);
     return 0;
 }

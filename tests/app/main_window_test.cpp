@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +50,21 @@ TEST_F(MainWindowTest, ComponentsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(qobject_cast<QPushButton*>(Component("按钮1"))->text(), QStringLiteral("添加LOGO"));
     EXPECT_EQ(qobject_cast<QPushButton*>(Component("按钮2"))->text(),
               QStringLiteral("生成并保存二维码"));
+}
+
+// The icon is the project's SVG drawing: dark red code modules, the blue logo in the middle.
+TEST_F(MainWindowTest, WindowCarriesTheProgramsIconAtEverySize) {
+    const QIcon icon = platform::MainWindowWidget()->windowIcon();
+    ASSERT_FALSE(icon.isNull()) << "the SVG icon did not load (is Qt's SVG support installed?)";
+    for (const int side : {16, 32, 64}) {
+        const QImage image = icon.pixmap(side, side).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side)) << "case: " << side;
+        const int module = side / 16;
+        EXPECT_EQ(image.pixelColor(module + module / 2, module + module / 2), QColor(0xCC, 0, 0))
+            << "case: " << side;
+        EXPECT_EQ(image.pixelColor(side / 2, side / 2), QColor(0x20, 0x60, 0xC0))
+            << "case: " << side;
+    }
 }
 
 TEST_F(MainWindowTest, WindowIsCentredWithItsOuterSizeAndCaption) {

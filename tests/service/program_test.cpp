@@ -40,6 +40,11 @@ TEST(ServiceProgram, CommandLine) {
     ASSERT_TRUE(holder.Running()) << holder.Error();
     const Case cases[] = {
         {"--help", 0, "usage: qrlogo-service"},
+        {"--version", 0, "qrlogo-service " QRLOGO_VERSION "\n"},
+        {"--idle-exit 0", 2, "bad --idle-exit"},
+        {"--idle-exit 86401", 2, "bad --idle-exit"},
+        {"--idle-exit 5s", 2, "bad --idle-exit"},
+        {"--idle-exit", 2, "unknown argument"},
         {"--verbose", 2, "unknown argument"},
         {"--listen", 2, "unknown argument"},
         {"--listen 127.0.0.1", 2, "bad --listen"},

@@ -1,0 +1,21 @@
+#include "service/handed_socket.h"
+
+#include <sys/socket.h>
+#include <systemd/sd-daemon.h>
+
+#include <cstring>
+
+namespace qrlogo::service {
+
+HandedSocket TakeHandedSocket() {
+    const int count = sd_listen_fds(1);
+    if (count < 0) return {-1, std::string("bad handed-over sockets: ") + std::strerror(-count)};
+    if (count == 0) return {};
+    if (count > 1) return {-1, "more than one socket was handed over; one is served"};
+    if (sd_is_socket(SD_LISTEN_FDS_START, AF_UNSPEC, SOCK_STREAM, 1) <= 0) {
+        return {-1, "the handed-over descriptor is no listening stream socket"};
+    }
+    return {SD_LISTEN_FDS_START, {}};
+}
+
+}  // namespace qrlogo::service
