@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "service/png_writer.h"
+#include "service/symbol_choice.h"
 
 namespace qrlogo::service {
 
@@ -39,7 +40,10 @@ std::string PictureKey(const RenderParameters& parameters) {
 }
 
 Outcome<std::string> RenderQrPng(const RenderParameters& parameters) {
-    Outcome<QrMatrix> encoded = EncodeQr(parameters.data, parameters.level, parameters.eci);
+    Outcome<QrMatrix> encoded =
+        parameters.level
+            ? EncodeQr(parameters.data, *parameters.level, 0, parameters.eci)
+            : EncodeForLogo(parameters.data, parameters.eci, parameters.width, parameters.margin);
     if (auto* failure = std::get_if<Failure>(&encoded)) return std::move(*failure);
     const QrMatrix& matrix = std::get<QrMatrix>(encoded);
 

@@ -19,6 +19,11 @@ constexpr std::string_view kUsage =
     "usage: qrlogo-service [--listen HOST:PORT] [--quiet]\n"
     "Renders QR codes as PNG pictures: GET /api.php?text=...&w=200&bg=ffffff&fg=000000\n"
     "  [&el=L|M|Q|H] [&m=0..10] [&charset=gb18030|utf-8|raw] [&eci=0|1]; GET /healthz.\n"
+    "  Without el=, the service chooses the level and version so the code still reads with a\n"
+    "  logo over its middle (72x32 pixels of 200, scaled with w): the strongest of H, Q and M\n"
+    "  in a version measured to read under such a logo, with modules of 2 pixels or more where\n"
+    "  one holds the text; beyond those, the symbol whose modules the logo covers least against\n"
+    "  what its level corrects. el= given is obeyed, in the smallest version that holds the text.\n"
     "  --listen HOST:PORT  address to listen on (default 127.0.0.1:48151; port 0 picks one)\n"
     "  --quiet             no access log on standard error\n"
     "  --help              this text\n";

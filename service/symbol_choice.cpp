@@ -1,0 +1,137 @@
+#include "service/symbol_choice.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "service/picture.h"
+
+namespace qrlogo::service {
+namespace {
+
+// The tool's picture width and the logo box it lays over the middle of it.
+constexpr int kToolWidth = 200;
+constexpr int kLogoWidth = 72;
+constexpr int kLogoHeight = 32;
+
+constexpr int kLargestVersion = 40;
+constexpr int kComfortableModulePixels = 2;
+
+// The versions whose codes read, with the logo box over their middle, for every logo kind and
+// text of the scan-rate table (tests/scan, bench/scan: ZXing-C++ and zbar, white, black, noise,
+// badge and photograph logos). The others lose readers in ways the covered share does not
+// predict: in versions 7 to 14 the logo hides the middle alignment patterns that zbar maps the
+// grid with, and from version 20 on the modules are single pixels at the tool's width, where
+// some versions read and their neighbours do not. Level L never corrects what the logo hides.
+constexpr int kLevelHVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
+                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 38};
+constexpr int kLevelQVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
+                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 39};
+constexpr int kLevelMVersions[] = {15, 16, 17, 18, 19, 30, 32, 38, 39};
+
+struct LevelVersions {
+    EcLevel level;
+    std::span<const int> versions;
+};
+constexpr LevelVersions kStrongestFirst[] = {
+    {EcLevel::H, kLevelHVersions},
+    {EcLevel::Q, kLevelQVersions},
+    {EcLevel::M, kLevelMVersions},
+};
+
+// The share of codewords each level can restore, as the standard gives it.
+double CorrectableShare(EcLevel level) {
+    switch (level) {
+        case EcLevel::L:
+            return 0.07;
+        case EcLevel::M:
+            return 0.15;
+        case EcLevel::Q:
+            return 0.25;
+        case EcLevel::H:
+            return 0.30;
+    }
+    return 0.07;
+}
+
+int ModulesOfVersion(int version) { return 17 + 4 * version; }
+int VersionOfModules(int modules) { return (modules - 17) / 4; }
+
+// Pixels per module, or none when the symbol does not fit the width.
+std::optional<int> ModulePixels(int modules, int margin, int width) {
+    const Outcome<PictureLayout> layout = LayOutPicture(modules, margin, width);
+    if (const auto* laidOut = std::get_if<PictureLayout>(&layout)) return laidOut->moduleSize;
+    return std::nullopt;
+}
+
+// The smallest version of the level that holds the data; none when no version does.
+std::optional<int> SmallestVersion(std::string_view data, EcLevel level, bool eci) {
+    const Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, eci);
+    if (const auto* matrix = std::get_if<QrMatrix>(&encoded)) return VersionOfModules(matrix->size);
+    return std::nullopt;
+}
+
+// The level and version whose covered share is the smallest against the level's correctable
+// share; none when the data fits no version or none fits the width.
+std::optional<std::pair<EcLevel, int>> LeastDamaged(std::string_view data, bool eci, int width,
+                                                    int margin) {
+    std::optional<std::pair<EcLevel, int>> best;
+    double bestDamage = 0;
+    for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
+        const std::optional<int> smallest = SmallestVersion(data, level, eci);
+        if (!smallest) continue;
+        for (int version = *smallest; version <= kLargestVersion; ++version) {
+            const int modules = ModulesOfVersion(version);
+            if (!ModulePixels(modules, margin, width)) continue;
+            const double damage =
+                LogoCoveredShare(modules, margin, width) / CorrectableShare(level);
+            if (!best || damage < bestDamage) {
+                best = {level, version};
+                bestDamage = damage;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+double LogoCoveredShare(int modules, int margin, int width) {
+    const std::optional<int> pixels = ModulePixels(modules, margin, width);
+    if (!pixels) return 1.0;
+    // A box edge that falls inside a module hides that module too.
+    const auto covered = [&](int toolPixels) {
+        const int boxPixels = (toolPixels * width + kToolWidth - 1) / kToolWidth;
+        return std::min(modules, (boxPixels + *pixels - 1) / *pixels + 1);
+    };
+    return static_cast<double>(covered(kLogoWidth)) * covered(kLogoHeight) /
+           (static_cast<double>(modules) * modules);
+}
+
+Outcome<QrMatrix> EncodeForLogo(std::string_view data, bool eci, int width, int margin) {
+    // Modules of two pixels or more first: single pixels are where readers start to miss.
+    for (const int fewestPixels : {kComfortableModulePixels, 1}) {
+        for (const LevelVersions& candidate : kStrongestFirst) {
+            const std::optional<int> smallest = SmallestVersion(data, candidate.level, eci);
+            if (!smallest) continue;
+            for (const int version : candidate.versions) {
+                const std::optional<int> pixels =
+                    ModulePixels(ModulesOfVersion(version), margin, width);
+                if (version >= *smallest && pixels && *pixels >= fewestPixels) {
+                    return EncodeQr(data, candidate.level, version, eci);
+                }
+            }
+        }
+    }
+    if (const auto chosen = LeastDamaged(data, eci, width, margin)) {
+        return EncodeQr(data, chosen->first, chosen->second, eci);
+    }
+    // Too long for any symbol, or too narrow a picture for any: the strongest level says which.
+    for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
+        Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, eci);
+        if (std::holds_alternative<QrMatrix>(encoded)) return encoded;
+    }
+    return Failure{ServiceError::TextTooLong, "text"};
+}
+
+}  // namespace qrlogo::service
