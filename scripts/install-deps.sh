@@ -10,8 +10,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libqrencode-dev libmicrohttpd-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libstb-dev nlohmann-json3-dev
-  xvfb xdotool x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
+  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
+  xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
   # a CJK font so the Chinese captions render
   fonts-wqy-microhei
 )
