@@ -1,6 +1,7 @@
 #include "service/symbol_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -109,17 +110,23 @@ double LogoCoveredShare(int modules, int margin, int width) {
 }
 
 Outcome<QrMatrix> EncodeForLogo(std::string_view data, bool eci, int width, int margin) {
+    // Each level's symbol in its smallest version, encoded once and only when asked for: most
+    // texts end at level H, in a version that reads, which is then the answer itself.
+    std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
     // Modules of two pixels or more first: single pixels are where readers start to miss.
     for (const int fewestPixels : {kComfortableModulePixels, 1}) {
-        for (const LevelVersions& candidate : kStrongestFirst) {
-            const std::optional<int> smallest = SmallestVersion(data, candidate.level, eci);
-            if (!smallest) continue;
-            for (const int version : candidate.versions) {
+        for (std::size_t i = 0; i < smallest.size(); ++i) {
+            const EcLevel level = kStrongestFirst[i].level;
+            if (!smallest[i]) smallest[i] = EncodeQr(data, level, 0, eci);
+            const auto* matrix = std::get_if<QrMatrix>(&*smallest[i]);
+            if (matrix == nullptr) continue;
+            const int smallestVersion = VersionOfModules(matrix->size);
+            for (const int version : kStrongestFirst[i].versions) {
                 const std::optional<int> pixels =
                     ModulePixels(ModulesOfVersion(version), margin, width);
-                if (version >= *smallest && pixels && *pixels >= fewestPixels) {
-                    return EncodeQr(data, candidate.level, version, eci);
-                }
+                if (version < smallestVersion || !pixels || *pixels < fewestPixels) continue;
+                if (version == smallestVersion) return std::move(*smallest[i]);
+                return EncodeQr(data, level, version, eci);
             }
         }
     }
