@@ -9,8 +9,20 @@
 namespace qrlogo::service {
 namespace {
 
-// ECI assignment number of UTF-8.
-constexpr unsigned kUtf8Eci = 26;
+// The designator's ECI assignment number.
+unsigned EciNumber(Designator designator) {
+    switch (designator) {
+        case Designator::None:
+            break;
+        case Designator::Utf8:
+            return 26;
+        case Designator::Gb2312:
+            return 29;
+        case Designator::Gb18030:
+            return 32;
+    }
+    return 0;
+}
 
 struct QrCodeDeleter {
     void operator()(QRcode* code) const { QRcode_free(code); }
@@ -37,9 +49,11 @@ QRecLevel ToLibraryLevel(EcLevel level) {
 
 // The library's string encoder picks the best mode per run but stops at a NUL and has no
 // ECI, so data with either, and the empty data (which it refuses), go in as one 8-bit segment.
-QrCodePointer EncodeAt(std::string_view data, QRecLevel level, int smallestVersion, bool eci) {
+QrCodePointer EncodeAt(std::string_view data, QRecLevel level, int smallestVersion,
+                       Designator designator) {
     errno = 0;
-    const bool plain = !eci && !data.empty() && data.find('\0') == std::string_view::npos;
+    const bool plain = designator == Designator::None && !data.empty() &&
+                       data.find('\0') == std::string_view::npos;
     if (plain) {
         const std::string terminated(data);
         return QrCodePointer(
@@ -47,7 +61,10 @@ QrCodePointer EncodeAt(std::string_view data, QRecLevel level, int smallestVersi
     }
     QrInputPointer input(QRinput_new2(smallestVersion, level));
     if (!input) return nullptr;
-    if (eci && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return nullptr;
+    if (designator != Designator::None &&
+        QRinput_appendECIheader(input.get(), EciNumber(designator)) != 0) {
+        return nullptr;
+    }
     if (!data.empty() && QRinput_append(input.get(), QR_MODE_8, static_cast<int>(data.size()),
                                         reinterpret_cast<const unsigned char*>(data.data())) != 0) {
         return nullptr;
@@ -57,8 +74,9 @@ QrCodePointer EncodeAt(std::string_view data, QRecLevel level, int smallestVersi
 
 }  // namespace
 
-Outcome<QrMatrix> EncodeQr(std::string_view data, EcLevel level, int smallestVersion, bool eci) {
-    QrCodePointer code = EncodeAt(data, ToLibraryLevel(level), smallestVersion, eci);
+Outcome<QrMatrix> EncodeQr(std::string_view data, EcLevel level, int smallestVersion,
+                           Designator designator) {
+    QrCodePointer code = EncodeAt(data, ToLibraryLevel(level), smallestVersion, designator);
     if (!code) {
         if (errno == ERANGE) return Failure{ServiceError::TextTooLong, "text"};
         return Failure{ServiceError::RenderFailed, {}};

@@ -66,33 +66,62 @@ std::optional<int> ModulePixels(int modules, int margin, int width) {
 }
 
 // The smallest version of the level that holds the data; none when no version does.
-std::optional<int> SmallestVersion(std::string_view data, EcLevel level, bool eci) {
-    const Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, eci);
+std::optional<int> SmallestVersion(const Payload& payload, EcLevel level) {
+    const Outcome<QrMatrix> encoded = EncodeQr(payload.bytes, level, 0, payload.designator);
     if (const auto* matrix = std::get_if<QrMatrix>(&encoded)) return VersionOfModules(matrix->size);
     return std::nullopt;
 }
 
+struct Symbol {
+    EcLevel level;
+    int version;
+    // The logo-covered share against the level's correctable share.
+    double damage;
+};
+
 // The level and version whose covered share is the smallest against the level's correctable
 // share; none when the data fits no version or none fits the width.
-std::optional<std::pair<EcLevel, int>> LeastDamaged(std::string_view data, bool eci, int width,
-                                                    int margin) {
-    std::optional<std::pair<EcLevel, int>> best;
-    double bestDamage = 0;
+std::optional<Symbol> LeastDamaged(const Payload& payload, int width, int margin) {
+    std::optional<Symbol> best;
     for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
-        const std::optional<int> smallest = SmallestVersion(data, level, eci);
+        const std::optional<int> smallest = SmallestVersion(payload, level);
         if (!smallest) continue;
         for (int version = *smallest; version <= kLargestVersion; ++version) {
             const int modules = ModulesOfVersion(version);
             if (!ModulePixels(modules, margin, width)) continue;
             const double damage =
                 LogoCoveredShare(modules, margin, width) / CorrectableShare(level);
-            if (!best || damage < bestDamage) {
-                best = {level, version};
-                bestDamage = damage;
-            }
+            if (!best || damage < best->damage) best = Symbol{level, version, damage};
         }
     }
     return best;
+}
+
+// Steps 1 and 2 of the choice for one form of the text: its code in the smallest version, of
+// the strongest level, that reads under the logo; none when no such version holds it.
+std::optional<Outcome<QrMatrix>> EncodeInVersionThatReads(const Payload& payload, int width,
+                                                          int margin) {
+    // Each level's symbol in its smallest version, encoded once and only when asked for: most
+    // texts end at level H, in a version that reads, which is then the answer itself.
+    std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
+    // Modules of two pixels or more first: single pixels are where readers start to miss.
+    for (const int fewestPixels : {kComfortableModulePixels, 1}) {
+        for (std::size_t i = 0; i < smallest.size(); ++i) {
+            const EcLevel level = kStrongestFirst[i].level;
+            if (!smallest[i]) smallest[i] = EncodeQr(payload.bytes, level, 0, payload.designator);
+            const auto* matrix = std::get_if<QrMatrix>(&*smallest[i]);
+            if (matrix == nullptr) continue;
+            const int smallestVersion = VersionOfModules(matrix->size);
+            for (const int version : kStrongestFirst[i].versions) {
+                const std::optional<int> pixels =
+                    ModulePixels(ModulesOfVersion(version), margin, width);
+                if (version < smallestVersion || !pixels || *pixels < fewestPixels) continue;
+                if (version == smallestVersion) return std::move(*smallest[i]);
+                return EncodeQr(payload.bytes, level, version, payload.designator);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -109,34 +138,32 @@ double LogoCoveredShare(int modules, int margin, int width) {
            (static_cast<double>(modules) * modules);
 }
 
-Outcome<QrMatrix> EncodeForLogo(std::string_view data, bool eci, int width, int margin) {
-    // Each level's symbol in its smallest version, encoded once and only when asked for: most
-    // texts end at level H, in a version that reads, which is then the answer itself.
-    std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
-    // Modules of two pixels or more first: single pixels are where readers start to miss.
-    for (const int fewestPixels : {kComfortableModulePixels, 1}) {
-        for (std::size_t i = 0; i < smallest.size(); ++i) {
-            const EcLevel level = kStrongestFirst[i].level;
-            if (!smallest[i]) smallest[i] = EncodeQr(data, level, 0, eci);
-            const auto* matrix = std::get_if<QrMatrix>(&*smallest[i]);
-            if (matrix == nullptr) continue;
-            const int smallestVersion = VersionOfModules(matrix->size);
-            for (const int version : kStrongestFirst[i].versions) {
-                const std::optional<int> pixels =
-                    ModulePixels(ModulesOfVersion(version), margin, width);
-                if (version < smallestVersion || !pixels || *pixels < fewestPixels) continue;
-                if (version == smallestVersion) return std::move(*smallest[i]);
-                return EncodeQr(data, level, version, eci);
-            }
+Outcome<QrMatrix> EncodeForLogo(const Payload& text, const std::optional<Payload>& otherForm,
+                                int width, int margin) {
+    if (auto readable = EncodeInVersionThatReads(text, width, margin)) return std::move(*readable);
+    if (otherForm) {
+        if (auto readable = EncodeInVersionThatReads(*otherForm, width, margin)) {
+            return std::move(*readable);
         }
     }
-    if (const auto chosen = LeastDamaged(data, eci, width, margin)) {
-        return EncodeQr(data, chosen->first, chosen->second, eci);
+    std::optional<Symbol> best = LeastDamaged(text, width, margin);
+    const Payload* chosen = &text;
+    if (otherForm) {
+        const std::optional<Symbol> other = LeastDamaged(*otherForm, width, margin);
+        if (other && (!best || other->damage < best->damage)) {
+            best = other;
+            chosen = &*otherForm;
+        }
     }
-    // Too long for any symbol, or too narrow a picture for any: the strongest level says which.
-    for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
-        Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, eci);
-        if (std::holds_alternative<QrMatrix>(encoded)) return encoded;
+    if (best) return EncodeQr(chosen->bytes, best->level, best->version, chosen->designator);
+    // Too long for any symbol, or too narrow a picture for any: a symbol that holds either form
+    // leaves the width to blame.
+    for (const Payload* form : {&text, otherForm ? &*otherForm : nullptr}) {
+        if (form == nullptr) continue;
+        for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
+            Outcome<QrMatrix> encoded = EncodeQr(form->bytes, level, 0, form->designator);
+            if (std::holds_alternative<QrMatrix>(encoded)) return encoded;
+        }
     }
     return Failure{ServiceError::TextTooLong, "text"};
 }

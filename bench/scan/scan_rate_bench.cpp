@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         for (const LogoKind& logo : logos) {
             const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
             const bool zxing = read.zxing == text.utf8;
-            const bool zbar = read.zbar == text.utf8;
+            // Another service may still send a long Chinese text as UTF-8: either form is read.
+            const bool zbar = read.zbar == text.zbarBytes || read.zbar == text.utf8;
             for (Tally* tally : {&byLogo[logo.name], &overall}) {
                 tally->zxing += zxing;
                 tally->zbar += zbar;

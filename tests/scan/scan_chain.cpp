@@ -80,13 +80,21 @@ std::vector<SampleText> SampleTexts() {
     for (const std::size_t length : {1, 15, 60, 120, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
                                      1100, 1273, 1400, 1600, 1800, 2006}) {
         const std::string text = AsciiText(length, static_cast<unsigned>(length));
-        texts.push_back({"ASCII " + std::to_string(length), text, text});
+        texts.push_back({"ASCII " + std::to_string(length), text, text, text});
     }
+    // From 738 characters the UTF-8 (three bytes a character) is too long for every symbol that
+    // reads under the logo (M in version 39 holds 2213 bytes), and from 985 characters for any
+    // symbol at all (2953 bytes), so the code carries the GB18030 bytes (two a character) with
+    // the GB2312 designator (ECI 29). ZXing converts them to UTF-8. zbar knows no Chinese
+    // designator and gives those bytes as they stand: a known exception, by capacity.
+    constexpr std::size_t kLongestUtf8Characters = 737;
     for (const std::size_t characters :
-         {1, 10, 40, 80, 120, 160, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 730}) {
+         {1,   10,  40,  80,  120, 160, 200, 250, 300, 350, 400, 450, 500, 550,
+          600, 650, 700, 737, 738, 776, 800, 850, 900, 950, 984, 985, 1003}) {
         const std::string text = ChineseText(characters, static_cast<unsigned>(characters));
-        texts.push_back(
-            {"Chinese " + std::to_string(characters), text, platform::CodePageToUtf8(text)});
+        const std::string utf8 = platform::CodePageToUtf8(text);
+        texts.push_back({"Chinese " + std::to_string(characters), text, utf8,
+                         characters > kLongestUtf8Characters ? text : utf8});
     }
     return texts;
 }
@@ -111,7 +119,7 @@ Readings ReadBmp(const ByteSet& bmp) {
     const std::optional<BmpPixels> pixels =
         ReadBmp24(std::vector<std::uint8_t>(bmp.Bytes().begin(), bmp.Bytes().end()));
     if (!pixels) return {};
-    return {DecodeQrFromArgb(pixels->pixels, pixels->width, pixels->height),
+    return {DecodeQrFromArgb(pixels->pixels, pixels->width, pixels->height, QrPayload::Text),
             DecodeQrWithZbar(pixels->pixels, pixels->width, pixels->height)};
 }
 

@@ -19,10 +19,13 @@ struct SampleText {
     std::string name;
     std::string codePage;
     std::string utf8;
+    // What zbar, which reads the payload's bytes as they stand, must give: the UTF-8, or for a
+    // Chinese text whose code carries its GB18030 bytes (see SampleTexts) those bytes.
+    std::string zbarBytes;
 };
 
-// ASCII texts of 1 to 2006 bytes, the longest the tool sends, and Chinese texts of 1 to 776
-// characters, the most whose UTF-8 bytes a code can carry with the logo over it.
+// ASCII texts of 1 to 2006 bytes and Chinese texts of 1 to 1003 characters (2006 GB18030
+// bytes), the longest the tool sends.
 std::vector<SampleText> SampleTexts();
 
 // A logo picture file as the user would pick it; empty bytes stand for no logo.
@@ -34,7 +37,8 @@ struct LogoKind {
 // No logo, then white, black, noise, a dark badge with light letters and a photograph (JPEG).
 std::vector<LogoKind> LogoKinds();
 
-// What each reader found in a picture; none where it found no code.
+// What each reader found in a picture: the text ZXing shows (UTF-8, converted by the code's
+// designator) and the bytes zbar gives; none where it found no code.
 struct Readings {
     std::optional<std::string> zxing;
     std::optional<std::string> zbar;

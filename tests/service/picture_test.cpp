@@ -35,7 +35,7 @@ TEST(LayOutPicture, WholePixelModulesCentredInTheQuietZone) {
 }
 
 QrMatrix Encoded(std::string_view data, EcLevel level) {
-    Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, false);
+    Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, Designator::None);
     EXPECT_TRUE(std::holds_alternative<QrMatrix>(encoded));
     return std::holds_alternative<QrMatrix>(encoded) ? std::get<QrMatrix>(encoded) : QrMatrix{};
 }
@@ -45,7 +45,7 @@ TEST(EncodeQr, CapacityEndsAtVersion40) {
     EXPECT_EQ(Encoded(std::string(2953, '\xe9'), EcLevel::L).size, 177);  // bytes
     EXPECT_EQ(Encoded(std::string(1273, '\xe9'), EcLevel::H).size, 177);
     for (const std::string& tooLong : {std::string(7090, '1'), std::string(2954, '\xe9')}) {
-        const Outcome<QrMatrix> encoded = EncodeQr(tooLong, EcLevel::L, 0, false);
+        const Outcome<QrMatrix> encoded = EncodeQr(tooLong, EcLevel::L, 0, Designator::None);
         ASSERT_TRUE(std::holds_alternative<Failure>(encoded)) << "case: " << tooLong.size();
         EXPECT_EQ(std::get<Failure>(encoded).error, ServiceError::TextTooLong);
     }
@@ -53,9 +53,10 @@ TEST(EncodeQr, CapacityEndsAtVersion40) {
 
 TEST(EncodeQr, ASmallestVersionGivesThatVersionOrALargerOne) {
     EXPECT_EQ(Encoded("short", EcLevel::H).size, 21);
-    EXPECT_EQ(std::get<QrMatrix>(EncodeQr("short", EcLevel::H, 40, false)).size, 177);
-    EXPECT_EQ(std::get<QrMatrix>(EncodeQr(std::string(500, 'x'), EcLevel::H, 2, false)).size,
-              Encoded(std::string(500, 'x'), EcLevel::H).size);
+    EXPECT_EQ(std::get<QrMatrix>(EncodeQr("short", EcLevel::H, 40, Designator::None)).size, 177);
+    EXPECT_EQ(
+        std::get<QrMatrix>(EncodeQr(std::string(500, 'x'), EcLevel::H, 2, Designator::None)).size,
+        Encoded(std::string(500, 'x'), EcLevel::H).size);
 }
 
 TEST(RenderQrPng, TwoColourPaletteOfExactlyTheAskedSize) {

@@ -8,13 +8,20 @@ namespace qrlogo::service {
 namespace {
 
 QrMatrix Chosen(std::string_view data, int width = 200, int margin = kDefaultMargin) {
-    Outcome<QrMatrix> encoded = EncodeForLogo(data, false, width, margin);
+    Outcome<QrMatrix> encoded = EncodeForLogo({data}, std::nullopt, width, margin);
     EXPECT_TRUE(std::holds_alternative<QrMatrix>(encoded)) << "case: " << data.size();
     return std::holds_alternative<QrMatrix>(encoded) ? std::get<QrMatrix>(encoded) : QrMatrix{};
 }
 
-QrMatrix At(std::string_view data, EcLevel level, int version = 0) {
-    return std::get<QrMatrix>(EncodeQr(data, level, version, false));
+QrMatrix At(std::string_view data, EcLevel level, int version = 0,
+            Designator designator = Designator::None) {
+    return std::get<QrMatrix>(EncodeQr(data, level, version, designator));
+}
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
 }
 
 TEST(LogoCoveredShare, CountsEveryModuleTheScaledBoxTouches) {
@@ -68,8 +75,46 @@ TEST(EncodeForLogo, BeyondTheVersionsThatReadTheLeastCoveredSymbolIsTaken) {
     EXPECT_EQ(Chosen(std::string(2300, 'x')).dark, At(std::string(2300, 'x'), EcLevel::M, 40).dark);
 }
 
+TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
+    // 中 is D6D0 in GB2312; 丂 is 8140, a GBK character outside it. Both are three UTF-8 bytes.
+    struct Case {
+        const char* name;
+        std::size_t characters;
+        std::string_view gb18030, utf8;
+        Designator otherForm;
+        // What the code carries: the UTF-8 (designator None) or the GB18030 bytes.
+        Designator carried;
+        EcLevel level;
+        int version;
+    };
+    const Case cases[] = {
+        {"UTF-8 fits M in version 39", 737, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
+         Designator::None, EcLevel::M, 39},
+        {"UTF-8 would need M in version 40: Q holds the GB18030", 738, "\xd6\xd0", "\xe4\xb8\xad",
+         Designator::Gb2312, Designator::Gb2312, EcLevel::Q, 39},
+        {"no code holds the UTF-8", 985, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
+         Designator::Gb2312, EcLevel::M, 38},
+        {"the longest text the tool sends", 1003, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
+         Designator::Gb2312, EcLevel::M, 38},
+        {"outside GB2312", 1003, "\x81\x40", "\xe4\xb8\x82", Designator::Gb18030,
+         Designator::Gb18030, EcLevel::M, 38},
+    };
+    for (const Case& c : cases) {
+        const std::string gb18030 = Repeated(c.gb18030, c.characters);
+        const std::string utf8 = Repeated(c.utf8, c.characters);
+        const Outcome<QrMatrix> encoded =
+            EncodeForLogo({utf8}, Payload{gb18030, c.otherForm}, 200, kDefaultMargin);
+        ASSERT_TRUE(std::holds_alternative<QrMatrix>(encoded)) << "case: " << c.name;
+        const std::string& carried = c.carried == Designator::None ? utf8 : gb18030;
+        EXPECT_EQ(std::get<QrMatrix>(encoded).size, 17 + 4 * c.version) << "case: " << c.name;
+        EXPECT_EQ(std::get<QrMatrix>(encoded).dark, At(carried, c.level, c.version, c.carried).dark)
+            << "case: " << c.name;
+    }
+}
+
 TEST(EncodeForLogo, DataThatFitsNoSymbolIsTooLong) {
-    const Outcome<QrMatrix> encoded = EncodeForLogo(std::string(2954, '\xe9'), false, 200, 2);
+    const Outcome<QrMatrix> encoded =
+        EncodeForLogo({std::string(2954, '\xe9')}, std::nullopt, 200, 2);
     ASSERT_TRUE(std::holds_alternative<Failure>(encoded));
     EXPECT_EQ(std::get<Failure>(encoded).error, ServiceError::TextTooLong);
 }
