@@ -96,6 +96,25 @@ bool Fits(const std::optional<std::string>& part, std::size_t buffer) {
     return !part || part->size() < buffer;
 }
 
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The length of a URL part in the bytes it stands for: a "%" escape with its two hex digits
+// counts as the one byte it carries, so escaping a text, which may triple it, does not move
+// the limit that applies to the text itself.
+std::size_t UnescapedLength(const std::optional<std::string>& part) {
+    if (!part) return 0;
+    const std::string_view text = *part;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++length) {
+        const bool escape = text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) &&
+                            IsHexDigit(text[i + 2]);
+        i += escape ? 3 : 1;
+    }
+    return length;
+}
+
 // Parses and checks the URL; none when it must not be fetched. The parser keeps every byte
 // as it is (no escape is added or decoded) but refuses spaces and control bytes, which could
 // not stand in a request line.
@@ -116,8 +135,9 @@ UrlHandle ParseUrl(std::string_view text) {
     const auto path = UrlPart(url.get(), CURLUPART_PATH);
     const auto query = UrlPart(url.get(), CURLUPART_QUERY);
     const auto fragment = UrlPart(url.get(), CURLUPART_FRAGMENT);
-    const std::size_t pathWithQuery = (path ? path->size() : 0) + (query ? 1 + query->size() : 0) +
-                                      (fragment ? 1 + fragment->size() : 0);
+    const std::size_t pathWithQuery = UnescapedLength(path) + (query ? 1 : 0) +
+                                      UnescapedLength(query) + (fragment ? 1 : 0) +
+                                      UnescapedLength(fragment);
     if (pathWithQuery >= kPathWithQueryBuffer) return nullptr;
     // The request target ends before the first "#".
     if (curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) return nullptr;
@@ -144,6 +164,12 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* context) {
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(data), size * count);
     return static_cast<ReceivedBody*>(context)->AddBodyBytes(bytes) ? bytes.size() : 0;
+}
+
+// Ends the transfer once the body has the length its response announced, as the client no
+// longer watches that length itself.
+int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const ReceivedBody*>(context)->Complete() ? 1 : 0;
 }
 
 }  // namespace
@@ -198,6 +224,13 @@ std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions&
     option(curl_easy_setopt(e, CURLOPT_HEADERDATA, &received));
     option(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBodyBytes));
     option(curl_easy_setopt(e, CURLOPT_WRITEDATA, &received));
+    // libcurl refuses a reply whose Content-Length is not a number, or is negative, before any
+    // byte of its body arrives; such a body is read until the server closes the connection,
+    // and a sound length is honoured by ReceivedBody instead.
+    option(curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));
+    option(curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L));
+    option(curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress));
+    option(curl_easy_setopt(e, CURLOPT_XFERINFODATA, &received));
     if (!set) return {};
 
     // The status is not looked at, and a transfer that fails part-way keeps what it received.

@@ -24,7 +24,8 @@ struct FetchOptions {
 // travel as escapes of the same bytes, as a request line cannot carry them raw. Spaces and
 // control bytes are refused. The request target ends before the first "#". A URL that does not
 // parse, or whose host (255 bytes), user name or password (127 bytes each) or path with query (2047
-// bytes) is longer than allowed, sends nothing.
+// bytes, each "%" escape counting as the one byte it stands for, so that escaping never moves
+// the limit) is longer than allowed, sends nothing.
 //
 // Redirects are followed and cookies are kept in memory for the rest of the run. Proxies come
 // from the usual environment variables (http_proxy, https_proxy, all_proxy, no_proxy), except

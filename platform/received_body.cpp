@@ -1,5 +1,6 @@
 #include "platform/received_body.h"
 
+#include <algorithm>
 #include <charconv>
 #include <new>
 #include <utility>
@@ -29,6 +30,11 @@ bool ReceivedBody::AddBodyBytes(std::span<const std::uint8_t> bytes) {
                 m_body.reserve(static_cast<std::size_t>(*m_announcedLength));
             }
         }
+        if (m_announcedLength) {
+            // Bytes past the announced end belong to no body.
+            bytes = bytes.first(
+                std::min<std::uint64_t>(bytes.size(), *m_announcedLength - m_body.size()));
+        }
         if (bytes.size() > m_largestBody - m_body.size()) {
             m_dropped = true;
             return false;
@@ -39,6 +45,10 @@ bool ReceivedBody::AddBodyBytes(std::span<const std::uint8_t> bytes) {
         return false;
     }
     return true;
+}
+
+bool ReceivedBody::Complete() const {
+    return m_bodyStarted && m_announcedLength && m_body.size() >= *m_announcedLength;
 }
 
 std::vector<std::uint8_t> ReceivedBody::Take() && {

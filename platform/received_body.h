@@ -11,8 +11,9 @@ namespace qrlogo::platform {
 
 // What one fetch has received from the server: the header lines of each response in its
 // redirect chain and the body bytes, as the HTTP client hands them over. A body longer than the
-// limit is dropped as a whole, and a length the server announces sizes the result up front only
-// when it is within the limit.
+// limit is dropped as a whole. A length the server announces as a whole decimal number ends the
+// body there and sizes the result up front when it is within the limit; any other value is
+// ignored, and the body runs until the server closes the connection.
 class ReceivedBody {
 public:
     explicit ReceivedBody(std::size_t largestBody) : m_largestBody(largestBody) {}
@@ -24,6 +25,8 @@ public:
     bool AddBodyBytes(std::span<const std::uint8_t> bytes);
 
     bool Dropped() const { return m_dropped; }
+    // The body has all the bytes its response announced, so the transfer may end.
+    bool Complete() const;
     // The body received, or nothing when it was dropped.
     std::vector<std::uint8_t> Take() &&;
 

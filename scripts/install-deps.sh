@@ -14,10 +14,8 @@ packages=(
   # the Debian package and its checks; systemd-socket-activate, setpriv and ip for its test
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd util-linux iproute2
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libstb-dev nlohmann-json3-dev
-  xvfb xdotool x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
-  # the tests that need the program's fixed service port run in a network namespace of their own
-  util-linux iproute2
+  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
+  xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
   # the format check
   clang-format
   # a CJK font so the Chinese captions render

@@ -50,6 +50,18 @@ std::optional<std::string> Gb18030ToUtf8(std::string_view gb18030) {
     return converter.Convert(gb18030);
 }
 
+bool IsGb2312(std::string_view gb18030) {
+    for (std::size_t i = 0; i < gb18030.size(); ++i) {
+        const auto lead = static_cast<std::uint8_t>(gb18030[i]);
+        if (lead < 0x80) continue;
+        const bool row = (lead >= 0xa1 && lead <= 0xa9) || (lead >= 0xb0 && lead <= 0xf7);
+        if (!row || ++i == gb18030.size()) return false;
+        const auto trail = static_cast<std::uint8_t>(gb18030[i]);
+        if (trail < 0xa1 || trail == 0xff) return false;
+    }
+    return true;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -69,7 +69,13 @@ Failure Bad(std::string_view name) {
     return Failure{ServiceError::BadParameter, std::string(name)};
 }
 
-Outcome<std::string> ReadData(const Query& query) {
+// The data to encode and, for GB18030 that is not plain ASCII, the bytes as received.
+struct TextBytes {
+    std::string data;
+    std::string gb18030;
+};
+
+Outcome<TextBytes> ReadData(const Query& query) {
     const std::string* text = Find(query, "text");
     std::string bytes = text ? *text : std::string{};
     if (bytes.size() > kMaxTextBytes) return Failure{ServiceError::TextTooLong, "text"};
@@ -78,13 +84,14 @@ Outcome<std::string> ReadData(const Query& query) {
     if (!charset || EqualsIgnoringCase(*charset, "gb18030")) {
         std::optional<std::string> utf8 = Gb18030ToUtf8(bytes);
         if (!utf8) return Failure{ServiceError::TextNotInCharset, "text"};
-        return std::move(*utf8);
+        if (*utf8 == bytes) return TextBytes{std::move(bytes), {}};
+        return TextBytes{std::move(*utf8), std::move(bytes)};
     }
     if (EqualsIgnoringCase(*charset, "utf-8") || EqualsIgnoringCase(*charset, "utf8")) {
         if (!IsValidUtf8(bytes)) return Failure{ServiceError::TextNotInCharset, "text"};
-        return bytes;
+        return TextBytes{std::move(bytes), {}};
     }
-    if (EqualsIgnoringCase(*charset, "raw")) return bytes;
+    if (EqualsIgnoringCase(*charset, "raw")) return TextBytes{std::move(bytes), {}};
     return Bad("charset");
 }
 
@@ -93,9 +100,10 @@ Outcome<std::string> ReadData(const Query& query) {
 Outcome<RenderParameters> ReadRenderParameters(const Query& query) {
     RenderParameters parameters;
 
-    Outcome<std::string> data = ReadData(query);
-    if (auto* failure = std::get_if<Failure>(&data)) return std::move(*failure);
-    parameters.data = std::move(std::get<std::string>(data));
+    Outcome<TextBytes> text = ReadData(query);
+    if (auto* failure = std::get_if<Failure>(&text)) return std::move(*failure);
+    parameters.data = std::move(std::get<TextBytes>(text).data);
+    parameters.gb18030 = std::move(std::get<TextBytes>(text).gb18030);
 
     if (const std::string* bg = Find(query, "bg")) {
         const std::optional<Rgb> colour = ReadColour(*bg);

@@ -23,6 +23,10 @@ struct Rgb {
 struct RenderParameters {
     // The bytes to encode, already in the charset the code carries.
     std::string data;
+    // The text's bytes as received when they came as GB18030 that is not plain ASCII (so `data`
+    // is their UTF-8), else empty. A code may carry these instead, with their designator, when
+    // the UTF-8 is too long for a symbol that reads with a logo over it.
+    std::string gb18030;
     Rgb background{0xff, 0xff, 0xff};
     Rgb foreground{0x00, 0x00, 0x00};
     int width = kDefaultWidth;
@@ -35,7 +39,8 @@ struct RenderParameters {
 
 // Checks the parameters of a picture request:
 //   text     the bytes to encode (default empty);
-//   charset  gb18030 (default: converted to UTF-8), utf-8 (checked, kept) or raw (kept as is);
+//   charset  gb18030 (default: converted to UTF-8, and kept as received too), utf-8 (checked,
+//            kept) or raw (kept as is);
 //   bg, fg   RRGGBB in hex;  w  side in pixels;  el  L, M, Q or H;  m  quiet zone in modules;
 //   eci      0 or 1.
 // Names not listed are ignored. A bad value is a BadParameter failure naming the parameter.

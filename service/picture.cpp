@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "service/charset.h"
 #include "service/png_writer.h"
+#include "service/symbol_choice.h"
 
 namespace qrlogo::service {
 
@@ -26,6 +28,8 @@ std::string PictureKey(const RenderParameters& parameters) {
         static_cast<char>(parameters.margin),
         static_cast<char>(parameters.level ? static_cast<int>(*parameters.level) : -1),
         static_cast<char>(parameters.eci),
+        // The GB18030 form follows from the UTF-8 data; only whether there is one matters.
+        static_cast<char>(!parameters.gb18030.empty()),
         static_cast<char>(bg.red),
         static_cast<char>(bg.green),
         static_cast<char>(bg.blue),
@@ -38,8 +42,26 @@ std::string PictureKey(const RenderParameters& parameters) {
     return key;
 }
 
+namespace {
+
+Outcome<QrMatrix> EncodeSymbol(const RenderParameters& parameters) {
+    const Payload text{parameters.data, parameters.eci ? Designator::Utf8 : Designator::None};
+    if (parameters.level) return EncodeQr(text.bytes, *parameters.level, 0, text.designator);
+    // A text asked for with the UTF-8 designator keeps it; otherwise a Chinese text too long
+    // for a readable UTF-8 code may go as the GB18030 bytes the tool sent, designated as
+    // GB2312 where they are that (the designator ZXing 1.4 reads), else as GB18030.
+    std::optional<Payload> otherForm;
+    if (!parameters.eci && !parameters.gb18030.empty()) {
+        otherForm = Payload{parameters.gb18030, IsGb2312(parameters.gb18030) ? Designator::Gb2312
+                                                                             : Designator::Gb18030};
+    }
+    return EncodeForLogo(text, otherForm, parameters.width, parameters.margin);
+}
+
+}  // namespace
+
 Outcome<std::string> RenderQrPng(const RenderParameters& parameters) {
-    Outcome<QrMatrix> encoded = EncodeQr(parameters.data, parameters.level, parameters.eci);
+    Outcome<QrMatrix> encoded = EncodeSymbol(parameters);
     if (auto* failure = std::get_if<Failure>(&encoded)) return std::move(*failure);
     const QrMatrix& matrix = std::get<QrMatrix>(encoded);
 

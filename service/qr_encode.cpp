@@ -4,14 +4,25 @@
 
 #include <cerrno>
 #include <memory>
-#include <span>
 #include <string>
 
 namespace qrlogo::service {
 namespace {
 
-// ECI assignment number of UTF-8.
-constexpr unsigned kUtf8Eci = 26;
+// The designator's ECI assignment number.
+unsigned EciNumber(Designator designator) {
+    switch (designator) {
+        case Designator::None:
+            break;
+        case Designator::Utf8:
+            return 26;
+        case Designator::Gb2312:
+            return 29;
+        case Designator::Gb18030:
+            return 32;
+    }
+    return 0;
+}
 
 struct QrCodeDeleter {
     void operator()(QRcode* code) const { QRcode_free(code); }
@@ -38,16 +49,22 @@ QRecLevel ToLibraryLevel(EcLevel level) {
 
 // The library's string encoder picks the best mode per run but stops at a NUL and has no
 // ECI, so data with either, and the empty data (which it refuses), go in as one 8-bit segment.
-QrCodePointer EncodeAt(std::string_view data, QRecLevel level, bool eci) {
+QrCodePointer EncodeAt(std::string_view data, QRecLevel level, int smallestVersion,
+                       Designator designator) {
     errno = 0;
-    const bool plain = !eci && !data.empty() && data.find('\0') == std::string_view::npos;
+    const bool plain = designator == Designator::None && !data.empty() &&
+                       data.find('\0') == std::string_view::npos;
     if (plain) {
         const std::string terminated(data);
-        return QrCodePointer(QRcode_encodeString(terminated.c_str(), 0, level, QR_MODE_8, 1));
+        return QrCodePointer(
+            QRcode_encodeString(terminated.c_str(), smallestVersion, level, QR_MODE_8, 1));
     }
-    QrInputPointer input(QRinput_new2(0, level));
+    QrInputPointer input(QRinput_new2(smallestVersion, level));
     if (!input) return nullptr;
-    if (eci && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return nullptr;
+    if (designator != Designator::None &&
+        QRinput_appendECIheader(input.get(), EciNumber(designator)) != 0) {
+        return nullptr;
+    }
     if (!data.empty() && QRinput_append(input.get(), QR_MODE_8, static_cast<int>(data.size()),
                                         reinterpret_cast<const unsigned char*>(data.data())) != 0) {
         return nullptr;
@@ -57,23 +74,19 @@ QrCodePointer EncodeAt(std::string_view data, QRecLevel level, bool eci) {
 
 }  // namespace
 
-Outcome<QrMatrix> EncodeQr(std::string_view data, std::optional<EcLevel> level, bool eci) {
-    static constexpr EcLevel kFallback[] = {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L};
-    const std::span<const EcLevel> levels =
-        level ? std::span<const EcLevel>(&*level, 1) : std::span<const EcLevel>(kFallback);
-    for (const EcLevel candidate : levels) {
-        QrCodePointer code = EncodeAt(data, ToLibraryLevel(candidate), eci);
-        if (code) {
-            QrMatrix matrix;
-            matrix.size = code->width;
-            matrix.dark.resize(static_cast<std::size_t>(code->width) * code->width);
-            // Bit 0 of each library module is its colour; the other bits say what it is part of.
-            for (std::size_t i = 0; i < matrix.dark.size(); ++i) matrix.dark[i] = code->data[i] & 1;
-            return matrix;
-        }
-        if (errno != ERANGE) return Failure{ServiceError::RenderFailed, {}};
+Outcome<QrMatrix> EncodeQr(std::string_view data, EcLevel level, int smallestVersion,
+                           Designator designator) {
+    QrCodePointer code = EncodeAt(data, ToLibraryLevel(level), smallestVersion, designator);
+    if (!code) {
+        if (errno == ERANGE) return Failure{ServiceError::TextTooLong, "text"};
+        return Failure{ServiceError::RenderFailed, {}};
     }
-    return Failure{ServiceError::TextTooLong, "text"};
+    QrMatrix matrix;
+    matrix.size = code->width;
+    matrix.dark.resize(static_cast<std::size_t>(code->width) * code->width);
+    // Bit 0 of each library module is its colour; the other bits say what it is part of.
+    for (std::size_t i = 0; i < matrix.dark.size(); ++i) matrix.dark[i] = code->data[i] & 1;
+    return matrix;
 }
 
 }  // namespace qrlogo::service

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +17,20 @@ struct QrMatrix {
     bool IsDark(int x, int y) const { return dark[static_cast<std::size_t>(y) * size + x] != 0; }
 };
 
-// Encodes the bytes at the given level, or, with no level, at H dropping to Q, M and L only
-// when the data does not fit version 40 at H. Digits and upper-case runs may use the numeric and
-// alphanumeric modes; all else is 8-bit bytes, never Kanji. With `eci` the UTF-8 designator
-// (ECI 26) comes first. Data that fits no version is a TextTooLong failure.
-Outcome<QrMatrix> EncodeQr(std::string_view data, std::optional<EcLevel> level, bool eci);
+// The character set designator (ECI) put in front of the data, if any. Without one, readers
+// take the bytes for UTF-8 when they can be.
+enum class Designator {
+    None,
+    Utf8,     // ECI 26
+    Gb2312,   // ECI 29, which ZXing also reads as GB18030
+    Gb18030,  // ECI 32
+};
+
+// Encodes the bytes at the level, in the smallest version from `smallestVersion` (1 to 40; 0
+// for the smallest there is) up that holds them. Digits and upper-case runs may use the numeric
+// and alphanumeric modes; all else is 8-bit bytes, never Kanji. The designator, if any, comes
+// first. Data that fits no such version is a TextTooLong failure.
+Outcome<QrMatrix> EncodeQr(std::string_view data, EcLevel level, int smallestVersion,
+                           Designator designator);
 
 }  // namespace qrlogo::service

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
@@ -53,10 +55,12 @@ protected:
     }
 
     // What ZXing reads from an object's picture.
+    // The text a reader shows for the object's code, converted to UTF-8 as its designator says.
     static std::optional<std::string> CodeOf(const PictureObject& object) {
         if (object.CurrentFrame() == nullptr) return std::nullopt;
         const PixelBuffer& pixels = object.CurrentFrame()->pixels;
-        return test::DecodeQrFromArgb(pixels.pixels, pixels.width, pixels.height);
+        return test::DecodeQrFromArgb(pixels.pixels, pixels.width, pixels.height,
+                                      test::QrPayload::Text);
     }
 
     std::unique_ptr<test::QrServiceProcess> m_service;
@@ -98,6 +102,39 @@ TEST_F(GenerateClickTest, TwoClicksGiveObjectsOneAndTwoWithTheNewerOnTop) {
     // What the area shows is the newer code.
     const PixelBuffer& shown = 动画框1().Pixels();
     EXPECT_EQ(test::DecodeQrFromArgb(shown.pixels, shown.width, shown.height), "second");
+}
+
+TEST_F(GenerateClickTest, TextsOfUpTo2006BytesAreSentWhole) {
+    std::string chinese;  // 600 characters, 1200 bytes in the code page, 1800 in UTF-8
+    for (int i = 0; i < 300; ++i) chinese += "\xD6\xD0\xCE\xC4";  // "中文"
+    std::string utf8Chinese;
+    for (int i = 0; i < 300; ++i) utf8Chinese += "中文";
+    // 1003 characters, 2006 bytes: the longest text, whose UTF-8 no code holds.
+    std::string longest;
+    std::string utf8Longest;
+    for (int i = 0; i < 1003; ++i) {
+        longest += "\xD6\xD0";
+        utf8Longest += "中";
+    }
+    // Every byte of the punctuation is escaped, so the request is three times the text.
+    const std::string punctuation = std::string(1003, '&') + std::string(1003, ' ');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> code;  // what the new object's picture reads as
+    };
+    const Case cases[] = {
+        {"600 Chinese characters", chinese, utf8Chinese},
+        {"1003 Chinese characters", longest, utf8Longest},
+        {"2006 bytes of punctuation", punctuation, punctuation},
+        {"2007 bytes", punctuation + "a", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ClickGenerate(c.text);
+        const auto& objects = 动画框1().Objects();
+        ASSERT_FALSE(objects.empty());
+        EXPECT_EQ(CodeOf(objects.back()), c.code) << "case: " << c.name;
+    }
 }
 
 }  // namespace

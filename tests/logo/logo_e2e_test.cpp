@@ -1,17 +1,22 @@
 // The real program and the project's QR service under Xvfb: a JPEG logo chosen through the
 // file-open dialog by typing its path, then 按钮2: the saved capture carries the stretched logo
-// over the middle of the code, lands in the logo's folder, and the code still reads.
+// over the middle of the code, lands in the logo's folder, and the code still reads, also for a
+// long Chinese text pasted from the clipboard.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
+#include <string>
 #include <thread>
 
+#include "tests/scan/scan_chain.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
 #include "tests/support/tool_session.h"
@@ -57,6 +62,39 @@ bool Bluish(std::uint32_t p) {
     return (p & 0xFF) > 170 && (p >> 16 & 0xFF) < 60 && (p >> 8 & 0xFF) < 60;
 }
 
+// 按钮1, then the path typed into the dialog, which opens with the keyboard focus in its
+// file-name field. False when no dialog opened.
+bool ChooseLogo(ToolSession& tool, const fs::path& logo) {
+    tool.ClickAt(kAddLogoX, kAddLogoY);
+    const bool opened = WaitUntil(10s, [&] {
+        std::istringstream ids(tool.Display().Run("xdotool search --onlyvisible --class qrlogo"));
+        int windows = 0;
+        for (std::string id; std::getline(ids, id);) windows += !id.empty();
+        return windows >= 2;
+    });
+    if (!opened) return false;
+    std::this_thread::sleep_for(500ms);
+    tool.Type(logo.string());
+    tool.Key("Return");
+    std::this_thread::sleep_for(1s);
+    return true;
+}
+
+// The captures the tool saved in the logo's folder: every file but the logo, once one is there.
+// A name starting with a dot is a capture still being written.
+std::vector<fs::path> WaitForCaptures(const fs::path& folder, const fs::path& logo) {
+    std::vector<fs::path> saved;
+    WaitUntil(15s, [&] {
+        saved.clear();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() != logo && !name.starts_with('.')) saved.push_back(entry.path());
+        }
+        return !saved.empty();
+    });
+    return saved;
+}
+
 TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     // The test runs in a network namespace of its own: the program's port is free for ours.
     const QrServiceProcess service(kServicePort);
@@ -76,30 +114,10 @@ TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     tool.ClickAt(kEditX, kEditY);
     tool.Type("logo e2e");
 
-    // The dialog opens with the keyboard focus in its file-name field.
-    tool.ClickAt(kAddLogoX, kAddLogoY);
-    ASSERT_TRUE(WaitUntil(10s, [&] {
-        std::istringstream ids(tool.Display().Run("xdotool search --onlyvisible --class qrlogo"));
-        int windows = 0;
-        for (std::string id; std::getline(ids, id);) windows += !id.empty();
-        return windows >= 2;
-    })) << "no dialog";
-    std::this_thread::sleep_for(500ms);
-    tool.Type(logo.string());
-    tool.Key("Return");
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(ChooseLogo(tool, logo)) << "no dialog";
 
     tool.ClickAt(kGenerateX, kGenerateY);
-    std::vector<fs::path> saved;
-    WaitUntil(10s, [&] {
-        saved.clear();
-        for (const auto& entry : fs::directory_iterator(logoFolder)) {
-            // A name starting with a dot is the capture still being written.
-            const bool beingWritten = entry.path().filename().string().starts_with('.');
-            if (entry.path() != logo && !beingWritten) saved.push_back(entry.path());
-        }
-        return !saved.empty();
-    });
+    const std::vector<fs::path> saved = WaitForCaptures(logoFolder, logo);
     ASSERT_EQ(saved.size(), 1u) << "the capture goes into the logo's folder\n"
                                 << ReadText(tool.ErrorLog());
     EXPECT_TRUE(tool.SavedFiles().empty()) << "nothing in the program's folder";
@@ -120,6 +138,68 @@ TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     EXPECT_EQ(DecodeQrFromArgb(bmp->pixels, bmp->width, bmp->height), "logo e2e");
 
     fs::remove_all(logoFolder);
+}
+
+// Neither the white background nor the dark red modules of the code.
+bool IsLogoColour(std::uint32_t p) {
+    const int red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+    const bool white = red > 240 && green > 240 && blue > 240;
+    const bool darkRed = red > 180 && green < 40 && blue < 40;
+    return !white && !darkRed;
+}
+
+TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
+    std::unique_ptr<QrServiceProcess> service;
+    if (!ServiceAnswers(kServicePort)) service = std::make_unique<QrServiceProcess>(kServicePort);
+    ASSERT_TRUE(ServiceAnswers(kServicePort));
+
+    const fs::path logoFolder =
+        fs::temp_directory_path() / ("qrlogo-e2e-paste-" + std::to_string(getpid()));
+    fs::remove_all(logoFolder);
+    fs::create_directories(logoFolder);
+    const fs::path logo = logoFolder / "photo.jpg";
+    fs::copy_file(fs::path(std::getenv("QRLOGO_SOURCE_DIR")) / "tests/data/jpeg/photo_logo.jpg",
+                  logo);
+    // 600 characters: 1200 bytes as the tool sends them, 1800 in UTF-8.
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "二维码制作工具";
+    text.resize(600 * 3);
+    const fs::path clipboard = logoFolder.string() + ".txt";
+    std::ofstream(clipboard) << text;
+
+    ToolSession tool(
+        ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    ASSERT_TRUE(ChooseLogo(tool, logo)) << "no dialog";
+    // xclip holds the clipboard until the display ends; then a real paste into the edit box.
+    int code = -1;
+    tool.Display().Run(
+        "xclip -selection clipboard -t UTF8_STRING -i " + clipboard.string() + " >/dev/null",
+        &code);
+    ASSERT_EQ(code, 0) << "xclip could not take the clipboard";
+    tool.ClickAt(kEditX, kEditY);
+    tool.Key("ctrl+v");
+    std::this_thread::sleep_for(500ms);
+    tool.ClickAt(kGenerateX, kGenerateY);
+
+    const std::vector<fs::path> saved = WaitForCaptures(logoFolder, logo);
+    ASSERT_EQ(saved.size(), 1u) << ReadText(tool.ErrorLog());
+    const std::vector<std::uint8_t> file = ReadWholeFile(saved[0]);
+    const auto bmp = ReadBmp24(file);
+    ASSERT_TRUE(bmp.has_value());
+    int logoPixels = 0;
+    for (int y = kBoxTop; y < kBoxTop + kBoxHeight; ++y) {
+        for (int x = kBoxLeft; x < kBoxLeft + kBoxWidth; ++x) {
+            logoPixels += IsLogoColour(bmp->At(x, y));
+        }
+    }
+    EXPECT_GT(logoPixels, kBoxWidth * kBoxHeight * 9 / 10) << "the photograph covers the box";
+    const Readings read = ReadBmp(ByteSet::FromBytes(std::span<const std::uint8_t>(file)));
+    EXPECT_EQ(read.zxing, text);
+    EXPECT_EQ(read.zbar, text);
+
+    fs::remove_all(logoFolder);
+    fs::remove(clipboard);
 }
 
 }  // namespace

@@ -39,6 +39,17 @@ std::string PatternBody(std::size_t size) {
     return body;
 }
 
+// Every byte as "%" and two upper-case hex digits.
+std::string Escaped(std::string_view bytes) {
+    constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += {'%', hexDigits[byte >> 4], hexDigits[byte & 0x0F]};
+    }
+    return escaped;
+}
+
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnvironment {
 public:
@@ -119,6 +130,28 @@ TEST(FetchUrlBody, ReturnsWholeBodiesWithAndWithoutLength) {
     }
 }
 
+TEST(FetchUrlBody, ContentLengthThatIsNoLengthReadsTheBodyToTheEnd) {
+    const std::string body = PatternBody(3 * 10240 + 5);
+    struct Case {
+        const char* name;
+        std::string lengthLine;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"not a number", "Content-Length: abc\r\n", body},
+        {"negative", "Content-Length: -5\r\n", body},
+        {"empty", "Content-Length:\r\n", body},
+        {"zero", "Content-Length: 0\r\n", body},
+        {"shorter than the bytes sent", "Content-Length: 100\r\n", body.substr(0, 100)},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server([&](const std::string&) {
+            return Answer{"HTTP/1.0 200 OK\r\n" + c.lengthLine + "\r\n" + body};
+        });
+        EXPECT_EQ(Fetch(server.Url("/q")), c.expected) << "case: " << c.name;
+    }
+}
+
 TEST(FetchUrlBody, ErrorStatusGivesItsBody) {
     LoopbackHttpServer server([](const std::string&) {
         return Answer{HttpResponse("404 Not Found", "<html>no such page</html>")};
@@ -156,6 +189,8 @@ TEST(FetchUrlBody, NothingToFetchGivesEmpty) {
         {"path, query and fragment of 2048 bytes", "http://" + at + "/" + std::string(2000, 'a') +
                                                        "?" + std::string(20, 'b') + "#" +
                                                        std::string(25, 'c')},
+        {"escapes standing for a path with query of 2048 bytes",
+         "http://" + at + "/" + std::string(2000, 'a') + "?" + Escaped(std::string(47, ' '))},
         {"bad port", "http://127.0.0.1:99999/q"},
     };
     for (const Case& c : cases) {
@@ -174,8 +209,13 @@ TEST(FetchUrlBody, PartsJustInsideTheirLimitsAreSent) {
     const std::string target = "/" + std::string(2000, 'a') + "?" + std::string(45, 'b');
     ASSERT_EQ(target.size(), 2047u);
     EXPECT_EQ(Fetch("http://" + at + target), "ok");
-    ASSERT_EQ(server.Requests().size(), 2u);
+    // Escapes count as the bytes they stand for, so an escaped target may be three times as long.
+    const std::string escaped =
+        "/" + Escaped(std::string(2000, '&')) + "?" + Escaped(std::string(43, '=') + "\xD6\xD0");
+    EXPECT_EQ(Fetch("http://" + at + escaped), "ok");
+    ASSERT_EQ(server.Requests().size(), 3u);
     EXPECT_EQ(RequestLine(server.Requests()[1]), "GET " + target + " HTTP/1.0");
+    EXPECT_EQ(RequestLine(server.Requests()[2]), "GET " + escaped + " HTTP/1.0");
 }
 
 TEST(FetchUrlBody, UnreachableServerGivesEmpty) {

@@ -63,11 +63,13 @@ TEST(BuildRequestUrl, EscapesTheTextOnTheWire) {
     }
 }
 
-TEST(BuildRequestUrl, LongestTextIsMeasuredAsSent) {
+TEST(BuildRequestUrl, TextsOfUpTo2006BytesAreSentWhateverTheirEscapes) {
     LoopbackHttpServer server(
         [](const std::string&) { return Answer{HttpResponse("200 OK", "png")}; });
     // 35 bytes of fixed path and query before the text and 6 after it leave 2006 for the text
-    // as sent; every escaped byte counts three times.
+    // itself, however long its escapes make the request.
+    std::string chinese;
+    for (int i = 0; i < 1003; ++i) chinese += "\xD6\xD0";  // "中" in the code page
     struct Case {
         const char* name;
         std::string content;
@@ -76,14 +78,21 @@ TEST(BuildRequestUrl, LongestTextIsMeasuredAsSent) {
     const Case cases[] = {
         {"2006 plain bytes", std::string(2006, 'a'), true},
         {"2007 plain bytes", std::string(2007, 'a'), false},
-        {"668 escaped bytes and 2 plain", std::string(668, ' ') + "ab", true},
-        {"669 escaped bytes", std::string(669, ' '), false},
+        {"2006 escaped bytes", std::string(2006, ' '), true},
+        {"2007 escaped bytes", std::string(2007, ' '), false},
+        {"1003 Chinese characters", chinese, true},
+        {"1003 Chinese characters and one more byte", chinese + "a", false},
     };
     for (const Case& c : cases) {
+        const std::string url = UrlAt(server, c.content);
         const int before = server.Connections();
-        EXPECT_EQ(platform::FetchUrlBody(UrlAt(server, c.content)).empty(), !c.sent)
-            << "case: " << c.name;
+        EXPECT_EQ(platform::FetchUrlBody(url).empty(), !c.sent) << "case: " << c.name;
         EXPECT_EQ(server.Connections() - before, c.sent ? 1 : 0) << "case: " << c.name;
+        if (c.sent) {
+            EXPECT_EQ(RequestLine(server.Requests().back()),
+                      "GET " + url.substr(server.Url("").size()) + " HTTP/1.0")
+                << "case: " << c.name;
+        }
     }
 }
 

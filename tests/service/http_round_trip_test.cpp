@@ -93,6 +93,56 @@ TEST(HttpRoundTrip, EveryTextDecodesToExactlyItsBytes) {
     }
 }
 
+TEST(HttpRoundTrip, ChineseTooLongForAReadableUtf8CodeComesAsGb18030WithItsDesignator) {
+    InProcessService service;
+    ASSERT_TRUE(service.Running()) << service.Error();
+    const auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    // 中 is D6D0 in GB18030 and three bytes of UTF-8.
+    struct Case {
+        const char* name;
+        std::size_t characters;
+        std::string extra;
+        int status;
+        bool carriesGb18030;
+    };
+    const Case cases[] = {
+        {"short: plain UTF-8, as every phone reads it", 10, "", 200, false},
+        {"the longest readable as UTF-8", 737, "", 200, false},
+        {"UTF-8 only in a symbol that does not read under a logo", 738, "", 200, true},
+        {"no symbol holds the UTF-8", 985, "", 200, true},
+        {"the longest the tool sends", 1003, "", 200, true},
+        {"a level given is obeyed, in UTF-8", 800, "&el=L", 200, false},
+        {"a level given is obeyed, even where no symbol holds the UTF-8", 1003, "&el=M", 400,
+         false},
+        {"the UTF-8 designator asked for is kept", 1003, "&eci=1", 400, false},
+    };
+    for (const Case& c : cases) {
+        const std::string gb18030 = repeated("\xd6\xd0", c.characters);
+        const std::string utf8 = repeated("\xe4\xb8\xad", c.characters);
+        const std::string target =
+            "/api.php?&bg=ffffff&fg=cc0000&text=" + PercentEncode(gb18030) + c.extra + "&w=200";
+        std::optional<HttpReply> reply = SendRawHttp(service.Port(), ToolRequest(target));
+        ASSERT_TRUE(reply) << "case: " << c.name;
+        ASSERT_EQ(reply->status, c.status) << "case: " << c.name << ": " << reply->body;
+        if (c.status != 200) continue;
+        EXPECT_EQ(DecodeQrFromPng(reply->body), c.carriesGb18030 ? gb18030 : utf8)
+            << "case: " << c.name;
+        EXPECT_EQ(DecodeQrFromPng(reply->body, QrPayload::Text), utf8) << "case: " << c.name;
+    }
+    // The same text sent as UTF-8 has no GB18030 form: not the picture kept for the case above.
+    const std::string utf8 = repeated("\xe4\xb8\xad", 738);
+    std::optional<HttpReply> reply = SendRawHttp(
+        service.Port(), ToolRequest("/api.php?&bg=ffffff&fg=cc0000&text=" + PercentEncode(utf8) +
+                                    "&charset=utf-8&w=200"));
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200) << reply->body;
+    EXPECT_EQ(DecodeQrFromPng(reply->body), utf8);
+}
+
 TEST(HttpRoundTrip, KeepsAnHttp11ConnectionForTheNextRequest) {
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();

@@ -44,15 +44,18 @@ TEST(ReadRenderParameters, ConvertsTheTextByCharset) {
         const char* name;
         std::string_view query;
         std::string_view data;
+        // The GB18030 bytes kept beside the UTF-8: only where they differ from it.
+        std::string_view gb18030 = {};
     };
     const Case cases[] = {
         {"GB18030 two-byte characters", "text=%B6%FE%CE%AC%C2%EB",
-         "\xe4\xba\x8c\xe7\xbb\xb4\xe7\xa0\x81"},
-        {"GB18030 four-byte character", "text=%949%FC6", "\xf0\x9f\x98\x80"},
-        {"GB18030 named", "charset=gb18030&text=a%A2%E3", "a\xe2\x82\xac"},
+         "\xe4\xba\x8c\xe7\xbb\xb4\xe7\xa0\x81", "\xb6\xfe\xce\xac\xc2\xeb"},
+        {"GB18030 four-byte character", "text=%949%FC6", "\xf0\x9f\x98\x80", "\x94\x39\xfc\x36"},
+        {"GB18030 named", "charset=gb18030&text=a%A2%E3", "a\xe2\x82\xac", "a\xa2\xe3"},
         // Two bytes that become four of UTF-8 (U+20087), several in a row.
         {"two-byte codes of the supplementary plane", "text=%FE%51%FE%51%FE%51%FE%51%FE%51",
-         "\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87"},
+         "\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87\xf0\xa0\x82\x87",
+         "\xfe\x51\xfe\x51\xfe\x51\xfe\x51\xfe\x51"},
         {"ASCII unchanged", "text=Hello+1", "Hello 1"},
         {"UTF-8 kept", "charset=utf8&text=%E4%BA%8C", "\xe4\xba\x8c"},
         {"raw kept, even invalid", "charset=raw&text=%FF%B6", "\xff\xb6"},
@@ -62,6 +65,29 @@ TEST(ReadRenderParameters, ConvertsTheTextByCharset) {
         const auto* parameters = std::get_if<RenderParameters>(&read);
         ASSERT_NE(parameters, nullptr) << "case: " << c.name;
         EXPECT_EQ(parameters->data, c.data) << "case: " << c.name;
+        EXPECT_EQ(parameters->gb18030, c.gb18030) << "case: " << c.name;
+    }
+}
+
+TEST(IsGb2312, TellsGb2312FromTheRestOfGb18030) {
+    struct Case {
+        std::string_view bytes;
+        bool gb2312;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"\xd6\xd0\xce\xc4 a \xa1\xa3", true},  // 中文, a full stop
+        {"\xb0\xa1\xf7\xfe", true},             // the first and last characters
+        {"\x81\x40", false},                    // GBK, outside GB2312
+        {"\xaa\xa1", false},                    // a row GB2312 leaves empty
+        {"\xf8\xa1", false},                    // beyond its last row
+        {"\xd6\x40", false},                    // a GBK second byte
+        {"\x94\x39\xfc\x36", false},            // four bytes
+        {"a\xd6", false},                       // cut short
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsGb2312(c.bytes), c.gb2312) << "case: " << testing::PrintToString(c.bytes);
     }
 }
 

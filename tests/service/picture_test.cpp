@@ -34,36 +34,29 @@ TEST(LayOutPicture, WholePixelModulesCentredInTheQuietZone) {
     EXPECT_EQ(std::get<Failure>(tooSmall).error, ServiceError::WidthTooSmall);
 }
 
-QrMatrix Encoded(std::string_view data, std::optional<EcLevel> level) {
-    Outcome<QrMatrix> encoded = EncodeQr(data, level, false);
+QrMatrix Encoded(std::string_view data, EcLevel level) {
+    Outcome<QrMatrix> encoded = EncodeQr(data, level, 0, Designator::None);
     EXPECT_TRUE(std::holds_alternative<QrMatrix>(encoded));
     return std::holds_alternative<QrMatrix>(encoded) ? std::get<QrMatrix>(encoded) : QrMatrix{};
 }
 
-TEST(EncodeQr, DefaultIsLevelHDroppingOnlyWhenTheDataDoesNotFit) {
-    const std::string shortText = "twenty bytes of text";
-    EXPECT_EQ(Encoded(shortText, std::nullopt).dark, Encoded(shortText, EcLevel::H).dark);
-    EXPECT_NE(Encoded(shortText, std::nullopt).size, Encoded(shortText, EcLevel::L).size);
-
-    // 1300 bytes pass H's 1273 at version 40 and fit Q's 1663; 2000 fit only M and L.
-    const std::string overH(1300, 'x');
-    EXPECT_EQ(Encoded(overH, std::nullopt).dark, Encoded(overH, EcLevel::Q).dark);
-    const std::string overQ(2000, 'x');
-    EXPECT_EQ(Encoded(overQ, std::nullopt).dark, Encoded(overQ, EcLevel::M).dark);
-
-    const Outcome<QrMatrix> forcedH = EncodeQr(overQ, EcLevel::H, false);
-    ASSERT_TRUE(std::holds_alternative<Failure>(forcedH));
-    EXPECT_EQ(std::get<Failure>(forcedH).error, ServiceError::TextTooLong);
-}
-
 TEST(EncodeQr, CapacityEndsAtVersion40) {
-    EXPECT_EQ(Encoded(std::string(7089, '1'), std::nullopt).size, 177);     // digits, level L
-    EXPECT_EQ(Encoded(std::string(2953, '\xe9'), std::nullopt).size, 177);  // bytes, level L
+    EXPECT_EQ(Encoded(std::string(7089, '1'), EcLevel::L).size, 177);     // digits
+    EXPECT_EQ(Encoded(std::string(2953, '\xe9'), EcLevel::L).size, 177);  // bytes
+    EXPECT_EQ(Encoded(std::string(1273, '\xe9'), EcLevel::H).size, 177);
     for (const std::string& tooLong : {std::string(7090, '1'), std::string(2954, '\xe9')}) {
-        const Outcome<QrMatrix> encoded = EncodeQr(tooLong, std::nullopt, false);
+        const Outcome<QrMatrix> encoded = EncodeQr(tooLong, EcLevel::L, 0, Designator::None);
         ASSERT_TRUE(std::holds_alternative<Failure>(encoded)) << "case: " << tooLong.size();
         EXPECT_EQ(std::get<Failure>(encoded).error, ServiceError::TextTooLong);
     }
+}
+
+TEST(EncodeQr, ASmallestVersionGivesThatVersionOrALargerOne) {
+    EXPECT_EQ(Encoded("short", EcLevel::H).size, 21);
+    EXPECT_EQ(std::get<QrMatrix>(EncodeQr("short", EcLevel::H, 40, Designator::None)).size, 177);
+    EXPECT_EQ(
+        std::get<QrMatrix>(EncodeQr(std::string(500, 'x'), EcLevel::H, 2, Designator::None)).size,
+        Encoded(std::string(500, 'x'), EcLevel::H).size);
 }
 
 TEST(RenderQrPng, TwoColourPaletteOfExactlyTheAskedSize) {

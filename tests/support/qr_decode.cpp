@@ -9,12 +9,13 @@
 namespace qrlogo::test {
 namespace {
 
-std::optional<std::string> Decode(const ZXing::ImageView& view) {
+std::optional<std::string> Decode(const ZXing::ImageView& view, QrPayload payload) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) return std::nullopt;
+    if (payload == QrPayload::Text) return result.text();
     const ZXing::ByteArray& bytes = result.bytes();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -38,17 +39,17 @@ std::optional<RgbImage> DecodePngToRgb(std::span<const std::uint8_t> png) {
     return result;
 }
 
-std::optional<std::string> DecodeQrFromRgb(std::span<const std::uint8_t> rgb, int width,
-                                           int height) {
+std::optional<std::string> DecodeQrFromRgb(std::span<const std::uint8_t> rgb, int width, int height,
+                                           QrPayload payload) {
     if (width <= 0 || height <= 0 ||
         rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
         return std::nullopt;
     }
-    return Decode(ZXing::ImageView(rgb.data(), width, height, ZXing::ImageFormat::RGB));
+    return Decode(ZXing::ImageView(rgb.data(), width, height, ZXing::ImageFormat::RGB), payload);
 }
 
 std::optional<std::string> DecodeQrFromArgb(std::span<const std::uint32_t> argb, int width,
-                                            int height) {
+                                            int height, QrPayload payload) {
     if (width <= 0 || height <= 0 ||
         argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return std::nullopt;
@@ -56,14 +57,15 @@ std::optional<std::string> DecodeQrFromArgb(std::span<const std::uint32_t> argb,
     // Each 0xAARRGGBB word lies in memory (little-endian) as B, G, R, A.
     static_assert(std::endian::native == std::endian::little);
     return Decode(ZXing::ImageView(reinterpret_cast<const std::uint8_t*>(argb.data()), width,
-                                   height, ZXing::ImageFormat::BGRX));
+                                   height, ZXing::ImageFormat::BGRX),
+                  payload);
 }
 
-std::optional<std::string> DecodeQrFromPng(std::string_view png) {
+std::optional<std::string> DecodeQrFromPng(std::string_view png, QrPayload payload) {
     const std::optional<RgbImage> image =
         DecodePngToRgb({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
     if (!image) return std::nullopt;
-    return DecodeQrFromRgb(image->pixels, image->width, image->height);
+    return DecodeQrFromRgb(image->pixels, image->width, image->height, payload);
 }
 
 }  // namespace qrlogo::test

@@ -1,0 +1,59 @@
+// Scan rate of the tool's saved pictures: every sample text under every kind of logo, through
+// the service, the area, the logo box and the snapshot, read by ZXing and by zbar. Prints the
+// share read back exactly per decoder and logo kind, and the texts that failed, so a change to
+// the service's choice of symbol can be compared with the figures before it.
+// Usage: bench-scan [PORT]   (default: a service of this build started in-process)
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/scan/scan_chain.h"
+#include "tests/service/in_process_service.h"
+
+int main(int argc, char** argv) {
+    using namespace qrlogo::test;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InProcessService service;
+    const int port = argc > 1 ? std::atoi(argv[1]) : service.Port();
+    if (argc <= 1 && !service.Running()) {
+        std::fprintf(stderr, "bench-scan: %s\n", service.Error().c_str());
+        return 1;
+    }
+    struct Tally {
+        int zxing = 0;
+        int zbar = 0;
+        int cases = 0;
+    };
+    std::map<std::string, Tally> byLogo;
+    Tally overall;
+    ScanChain chain(port);
+    const std::vector<LogoKind> logos = LogoKinds();
+    for (const SampleText& text : SampleTexts()) {
+        for (const LogoKind& logo : logos) {
+            const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
+            const bool zxing = read.zxing == text.utf8;
+            // Another service may still send a long Chinese text as UTF-8: either form is read.
+            const bool zbar = read.zbar == text.zbarBytes || read.zbar == text.utf8;
+            for (Tally* tally : {&byLogo[logo.name], &overall}) {
+                tally->zxing += zxing;
+                tally->zbar += zbar;
+                ++tally->cases;
+            }
+            if (!zxing || !zbar) {
+                std::printf("failed: %-14s logo %-6s%s%s\n", text.name.c_str(), logo.name.c_str(),
+                            zxing ? "" : " ZXing", zbar ? "" : " zbar");
+            }
+        }
+    }
+    const auto percent = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
+    std::printf("%-8s %7s %7s %6s\n", "logo", "ZXing", "zbar", "cases");
+    for (const LogoKind& logo : logos) {
+        const Tally& t = byLogo[logo.name];
+        std::printf("%-8s %6.1f%% %6.1f%% %6d\n", logo.name.c_str(), percent(t.zxing, t.cases),
+                    percent(t.zbar, t.cases), t.cases);
+    }
+    std::printf("%-8s %6.1f%% %6.1f%% %6d\n", "all", percent(overall.zxing, overall.cases),
+                percent(overall.zbar, overall.cases), overall.cases);
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "service/symbol_choice.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "service/picture.h"
+
+namespace qrlogo::service {
+namespace {
+
+// The tool's picture width and the logo box it lays over the middle of it.
+constexpr int kToolWidth = 200;
+constexpr int kLogoWidth = 72;
+constexpr int kLogoHeight = 32;
+
+constexpr int kLargestVersion = 40;
+constexpr int kComfortableModulePixels = 2;
+
+// The versions whose codes read, with the logo box over their middle, for every logo kind and
+// text of the scan-rate table (tests/scan, bench/scan: ZXing-C++ and zbar, white, black, noise,
+// badge and photograph logos). The others lose readers in ways the covered share does not
+// predict: in versions 7 to 14 the logo hides the middle alignment patterns that zbar maps the
+// grid with, and from version 20 on the modules are single pixels at the tool's width, where
+// some versions read and their neighbours do not. Level L never corrects what the logo hides.
+constexpr int kLevelHVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
+                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 38};
+constexpr int kLevelQVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
+                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 39};
+constexpr int kLevelMVersions[] = {15, 16, 17, 18, 19, 30, 32, 38, 39};
+
+struct LevelVersions {
+    EcLevel level;
+    std::span<const int> versions;
+};
+constexpr LevelVersions kStrongestFirst[] = {
+    {EcLevel::H, kLevelHVersions},
+    {EcLevel::Q, kLevelQVersions},
+    {EcLevel::M, kLevelMVersions},
+};
+
+// The share of codewords each level can restore, as the standard gives it.
+double CorrectableShare(EcLevel level) {
+    switch (level) {
+        case EcLevel::L:
+            return 0.07;
+        case EcLevel::M:
+            return 0.15;
+        case EcLevel::Q:
+            return 0.25;
+        case EcLevel::H:
+            return 0.30;
+    }
+    return 0.07;
+}
+
+int ModulesOfVersion(int version) { return 17 + 4 * version; }
+int VersionOfModules(int modules) { return (modules - 17) / 4; }
+
+// Pixels per module, or none when the symbol does not fit the width.
+std::optional<int> ModulePixels(int modules, int margin, int width) {
+    const Outcome<PictureLayout> layout = LayOutPicture(modules, margin, width);
+    if (const auto* laidOut = std::get_if<PictureLayout>(&layout)) return laidOut->moduleSize;
+    return std::nullopt;
+}
+
+// The smallest version of the level that holds the data; none when no version does.
+std::optional<int> SmallestVersion(const Payload& payload, EcLevel level) {
+    const Outcome<QrMatrix> encoded = EncodeQr(payload.bytes, level, 0, payload.designator);
+    if (const auto* matrix = std::get_if<QrMatrix>(&encoded)) return VersionOfModules(matrix->size);
+    return std::nullopt;
+}
+
+struct Symbol {
+    EcLevel level;
+    int version;
+    // The logo-covered share against the level's correctable share.
+    double damage;
+};
+
+// The level and version whose covered share is the smallest against the level's correctable
+// share; none when the data fits no version or none fits the width.
+std::optional<Symbol> LeastDamaged(const Payload& payload, int width, int margin) {
+    std::optional<Symbol> best;
+    for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
+        const std::optional<int> smallest = SmallestVersion(payload, level);
+        if (!smallest) continue;
+        for (int version = *smallest; version <= kLargestVersion; ++version) {
+            const int modules = ModulesOfVersion(version);
+            if (!ModulePixels(modules, margin, width)) continue;
+            const double damage =
+                LogoCoveredShare(modules, margin, width) / CorrectableShare(level);
+            if (!best || damage < best->damage) best = Symbol{level, version, damage};
+        }
+    }
+    return best;
+}
+
+// Steps 1 and 2 of the choice for one form of the text: its code in the smallest version, of
+// the strongest level, that reads under the logo; none when no such version holds it.
+std::optional<Outcome<QrMatrix>> EncodeInVersionThatReads(const Payload& payload, int width,
+                                                          int margin) {
+    // Each level's symbol in its smallest version, encoded once and only when asked for: most
+    // texts end at level H, in a version that reads, which is then the answer itself.
+    std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
+    // Modules of two pixels or more first: single pixels are where readers start to miss.
+    for (const int fewestPixels : {kComfortableModulePixels, 1}) {
+        for (std::size_t i = 0; i < smallest.size(); ++i) {
+            const EcLevel level = kStrongestFirst[i].level;
+            if (!smallest[i]) smallest[i] = EncodeQr(payload.bytes, level, 0, payload.designator);
+            const auto* matrix = std::get_if<QrMatrix>(&*smallest[i]);
+            if (matrix == nullptr) continue;
+            const int smallestVersion = VersionOfModules(matrix->size);
+            for (const int version : kStrongestFirst[i].versions) {
+                const std::optional<int> pixels =
+                    ModulePixels(ModulesOfVersion(version), margin, width);
+                if (version < smallestVersion || !pixels || *pixels < fewestPixels) continue;
+                if (version == smallestVersion) return std::move(*smallest[i]);
+                return EncodeQr(payload.bytes, level, version, payload.designator);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+double LogoCoveredShare(int modules, int margin, int width) {
+    const std::optional<int> pixels = ModulePixels(modules, margin, width);
+    if (!pixels) return 1.0;
+    // A box edge that falls inside a module hides that module too.
+    const auto covered = [&](int toolPixels) {
+        const int boxPixels = (toolPixels * width + kToolWidth - 1) / kToolWidth;
+        return std::min(modules, (boxPixels + *pixels - 1) / *pixels + 1);
+    };
+    return static_cast<double>(covered(kLogoWidth)) * covered(kLogoHeight) /
+           (static_cast<double>(modules) * modules);
+}
+
+Outcome<QrMatrix> EncodeForLogo(const Payload& text, const std::optional<Payload>& otherForm,
+                                int width, int margin) {
+    if (auto readable = EncodeInVersionThatReads(text, width, margin)) return std::move(*readable);
+    if (otherForm) {
+        if (auto readable = EncodeInVersionThatReads(*otherForm, width, margin)) {
+            return std::move(*readable);
+        }
+    }
+    std::optional<Symbol> best = LeastDamaged(text, width, margin);
+    const Payload* chosen = &text;
+    if (otherForm) {
+        const std::optional<Symbol> other = LeastDamaged(*otherForm, width, margin);
+        if (other && (!best || other->damage < best->damage)) {
+            best = other;
+            chosen = &*otherForm;
+        }
+    }
+    if (best) return EncodeQr(chosen->bytes, best->level, best->version, chosen->designator);
+    // Too long for any symbol, or too narrow a picture for any: a symbol that holds either form
+    // leaves the width to blame.
+    for (const Payload* form : {&text, otherForm ? &*otherForm : nullptr}) {
+        if (form == nullptr) continue;
+        for (const EcLevel level : {EcLevel::H, EcLevel::Q, EcLevel::M, EcLevel::L}) {
+            Outcome<QrMatrix> encoded = EncodeQr(form->bytes, level, 0, form->designator);
+            if (std::holds_alternative<QrMatrix>(encoded)) return encoded;
+        }
+    }
+    return Failure{ServiceError::TextTooLong, "text"};
+}
+
+}  // namespace qrlogo::service

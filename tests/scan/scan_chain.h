@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+// Whether the tool's saved pictures scan: the service's code for a text, shown by the QR
+// display area with a logo stretched over it by the logo box, copied as the 208 × 200 snapshot
+// the tool saves, then read back by QR decoders.
+namespace qrlogo::test {
+
+// A text as the tool sends it (code-page bytes) and what a scanner must read (UTF-8).
+struct SampleText {
+    std::string name;
+    std::string codePage;
+    std::string utf8;
+    // What zbar, which reads the payload's bytes as they stand, must give: the UTF-8, or for a
+    // Chinese text whose code carries its GB18030 bytes (see SampleTexts) those bytes.
+    std::string zbarBytes;
+};
+
+// ASCII texts of 1 to 2006 bytes and Chinese texts of 1 to 1003 characters (2006 GB18030
+// bytes), the longest the tool sends.
+std::vector<SampleText> SampleTexts();
+
+// A logo picture file as the user would pick it; empty bytes stand for no logo.
+struct LogoKind {
+    std::string name;
+    ByteSet bytes;
+};
+
+// No logo, then white, black, noise, a dark badge with light letters and a photograph (JPEG).
+std::vector<LogoKind> LogoKinds();
+
+// What each reader found in a picture: the text ZXing shows (UTF-8, converted by the code's
+// designator) and the bytes zbar gives; none where it found no code.
+struct Readings {
+    std::optional<std::string> zxing;
+    std::optional<std::string> zbar;
+};
+
+// Reads the QR code in a 24-bit BMP file with ZXing and with zbar.
+Readings ReadBmp(const ByteSet& bmp);
+
+// The tool's main window in this process (offscreen platform) and a QR service on a port of
+// 127.0.0.1. Snapshot() asks the service as the generate button does, gives the answer to a
+// new picture object of the area, shows the logo in the logo box, lets both paint and returns
+// the area's snapshot as the saved file holds it.
+class ScanChain {
+public:
+    explicit ScanChain(int servicePort);
+    ~ScanChain();
+    ScanChain(const ScanChain&) = delete;
+    ScanChain& operator=(const ScanChain&) = delete;
+
+    ByteSet Snapshot(std::string_view codePageText, const ByteSet& logo);
+
+private:
+    int m_servicePort;
+    int m_objects = 0;
+};
+
+}  // namespace qrlogo::test
