@@ -82,15 +82,15 @@ std::vector<SampleText> SampleTexts(unsigned seed) {
         const std::string text = AsciiText(length, static_cast<unsigned>(length) + seed);
         texts.push_back({"ASCII " + std::to_string(length), text, text, text});
     }
-    // From 738 characters the UTF-8 (three bytes a character) is too long for every symbol that
-    // reads under the logo (M in version 39 holds 2213 bytes), and from 985 characters for any
+    // From 700 characters the UTF-8 (three bytes a character) is too long for every symbol that
+    // reads under the logo (M in version 38 holds 2099 bytes), and from 985 characters for any
     // symbol at all (2953 bytes), so the code carries the GB18030 bytes (two a character) with
     // the GB2312 designator (ECI 29). ZXing converts them to UTF-8. zbar knows no Chinese
     // designator and gives those bytes as they stand: a known exception, by capacity.
-    constexpr std::size_t kLongestUtf8Characters = 737;
+    constexpr std::size_t kLongestUtf8Characters = 699;
     for (const std::size_t characters :
          {1,   10,  40,  80,  120, 160, 200, 250, 300, 350, 400, 450, 500, 550,
-          600, 650, 700, 737, 738, 776, 800, 850, 900, 950, 984, 985, 1003}) {
+          600, 650, 699, 700, 737, 776, 800, 850, 900, 950, 984, 985, 1003}) {
         const std::string text = ChineseText(characters, static_cast<unsigned>(characters) + seed);
         const std::string utf8 = platform::CodePageToUtf8(text);
         texts.push_back({"Chinese " + std::to_string(characters), text, utf8,

@@ -58,8 +58,9 @@ TEST(EncodeForLogo, PrefersTheStrongestLevelInAVersionThatReadsUnderTheLogo) {
          15},
         {"H would need single-pixel modules: Q keeps two", 400, EcLevel::Q, 19},
         {"only M keeps two-pixel modules", 600, EcLevel::M, 19},
-        {"single pixels: H in the first version that reads", 640, EcLevel::H, 28},
-        {"too long for H's versions that read", 1200, EcLevel::Q, 34},
+        {"single pixels: H in the first version that reads", 640, EcLevel::H, 30},
+        {"beyond it, H in the next version that reads", 800, EcLevel::H, 36},
+        {"too long for H's versions that read", 1200, EcLevel::Q, 36},
         {"the longest text the tool sends", 2006, EcLevel::M, 38},
     };
     for (const Case& c : cases) {
@@ -88,10 +89,10 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
         int version;
     };
     const Case cases[] = {
-        {"UTF-8 fits M in version 39", 737, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
-         Designator::None, EcLevel::M, 39},
-        {"UTF-8 would need M in version 40: Q holds the GB18030", 738, "\xd6\xd0", "\xe4\xb8\xad",
-         Designator::Gb2312, Designator::Gb2312, EcLevel::Q, 39},
+        {"UTF-8 fits M in version 38", 699, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
+         Designator::None, EcLevel::M, 38},
+        {"UTF-8 would need M in version 39: M holds the GB18030", 700, "\xd6\xd0", "\xe4\xb8\xad",
+         Designator::Gb2312, Designator::Gb2312, EcLevel::M, 38},
         {"no code holds the UTF-8", 985, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
          Designator::Gb2312, EcLevel::M, 38},
         {"the longest text the tool sends", 1003, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
