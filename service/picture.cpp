@@ -63,8 +63,10 @@ Outcome<QrMatrix> EncodeSymbol(const RenderParameters& parameters) {
 Outcome<std::string> RenderQrPng(const RenderParameters& parameters) {
     Outcome<QrMatrix> encoded = EncodeSymbol(parameters);
     if (auto* failure = std::get_if<Failure>(&encoded)) return std::move(*failure);
-    const QrMatrix& matrix = std::get<QrMatrix>(encoded);
+    return DrawQrPng(std::get<QrMatrix>(encoded), parameters);
+}
 
+Outcome<std::string> DrawQrPng(const QrMatrix& matrix, const RenderParameters& parameters) {
     const int width = parameters.width;
     const Outcome<PictureLayout> laidOut = LayOutPicture(matrix.size, parameters.margin, width);
     if (const auto* failure = std::get_if<Failure>(&laidOut)) return *failure;

@@ -25,4 +25,7 @@ std::string PictureKey(const RenderParameters& parameters);
 // The PNG of the code the parameters ask for.
 Outcome<std::string> RenderQrPng(const RenderParameters& parameters);
 
+// The PNG of a given symbol, in the parameters' width, quiet zone and colours.
+Outcome<std::string> DrawQrPng(const QrMatrix& matrix, const RenderParameters& parameters);
+
 }  // namespace qrlogo::service

@@ -18,17 +18,17 @@ constexpr int kLogoHeight = 32;
 constexpr int kLargestVersion = 40;
 constexpr int kComfortableModulePixels = 2;
 
-// The versions whose codes read, with the logo box over their middle, for every logo kind and
-// text of the scan-rate table (tests/scan, bench/scan: ZXing-C++ and zbar, white, black, noise,
-// badge and photograph logos). The others lose readers in ways the covered share does not
-// predict: in versions 7 to 14 the logo hides the middle alignment patterns that zbar maps the
-// grid with, and from version 20 on the modules are single pixels at the tool's width, where
-// some versions read and their neighbours do not. Level L never corrects what the logo hides.
-constexpr int kLevelHVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
-                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 38};
-constexpr int kLevelQVersions[] = {1,  2,  3,  4,  5,  6,  15, 16, 17, 18,
-                                   19, 28, 29, 30, 31, 32, 33, 34, 36, 39};
-constexpr int kLevelMVersions[] = {15, 16, 17, 18, 19, 30, 32, 38, 39};
+// The versions whose codes read best with the logo box over their middle, measured with
+// bench-scan-versions (random texts up to each version's capacity; ZXing-C++ and zbar; white,
+// black, noise, badge and photograph logos). In versions 7 to 14 the logo hides the middle
+// alignment patterns that zbar maps the grid with, and at Q versions 2 and 3 lose ZXing under
+// most logos. From version 20 on the modules are single pixels at the tool's width, and zbar
+// misses one text in 2 to 50 under the noise logo in most versions; in 30 and 36 at H and 36 at
+// Q it missed none of 368, and in 38, the only version of M that reads well, 2 of 368. Level L
+// never corrects what the logo hides.
+constexpr int kLevelHVersions[] = {1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19, 30, 36};
+constexpr int kLevelQVersions[] = {1, 4, 5, 6, 15, 16, 17, 18, 19, 36};
+constexpr int kLevelMVersions[] = {15, 16, 17, 18, 19, 38};
 
 struct LevelVersions {
     EcLevel level;

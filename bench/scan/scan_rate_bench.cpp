@@ -2,7 +2,8 @@
 // the service, the area, the logo box and the snapshot, read by ZXing and by zbar. Prints the
 // share read back exactly per decoder and logo kind, and the texts that failed, so a change to
 // the service's choice of symbol can be compared with the figures before it.
-// Usage: bench-scan [PORT]   (default: a service of this build started in-process)
+// Usage: bench-scan [PORT [SEED ...]]   (PORT 0 or none: a service of this build started
+//        in-process; each seed gives the sample texts other contents, default 0)
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,8 +16,8 @@ int main(int argc, char** argv) {
     using namespace qrlogo::test;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     InProcessService service;
-    const int port = argc > 1 ? std::atoi(argv[1]) : service.Port();
-    if (argc <= 1 && !service.Running()) {
+    const int port = argc > 1 && std::atoi(argv[1]) != 0 ? std::atoi(argv[1]) : service.Port();
+    if (port == service.Port() && !service.Running()) {
         std::fprintf(stderr, "bench-scan: %s\n", service.Error().c_str());
         return 1;
     }
@@ -29,7 +30,17 @@ int main(int argc, char** argv) {
     Tally overall;
     ScanChain chain(port);
     const std::vector<LogoKind> logos = LogoKinds();
-    for (const SampleText& text : SampleTexts()) {
+    std::vector<unsigned> seeds;
+    for (int i = 2; i < argc; ++i) seeds.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+    if (seeds.empty()) seeds.push_back(0);
+    std::vector<SampleText> texts;
+    for (const unsigned seed : seeds) {
+        for (SampleText& text : SampleTexts(seed)) {
+            text.name += " seed " + std::to_string(seed);
+            texts.push_back(std::move(text));
+        }
+    }
+    for (const SampleText& text : texts) {
         for (const LogoKind& logo : logos) {
             const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
             const bool zxing = read.zxing == text.utf8;

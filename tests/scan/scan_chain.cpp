@@ -24,27 +24,6 @@ namespace {
 // The area keeps every object it was given; a fresh window now and then keeps memory flat.
 constexpr int kObjectsPerWindow = 64;
 
-std::string AsciiText(std::size_t length, unsigned seed) {
-    // Lower case and punctuation, as in links and sentences, so the code uses 8-bit bytes.
-    constexpr std::string_view alphabet =
-        "abcdefghijklmnopqrstuvwxyz0123456789 .,:;/?=&%#-_+~!()ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::mt19937 random(seed);
-    std::string text(length, ' ');
-    for (char& c : text) c = alphabet[random() % alphabet.size()];
-    return text;
-}
-
-// Characters of the first level of GB2312, the commonest Chinese characters, two bytes each.
-std::string ChineseText(std::size_t characters, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string text;
-    for (std::size_t i = 0; i < characters; ++i) {
-        text += static_cast<char>(0xB0 + random() % (0xD7 - 0xB0));
-        text += static_cast<char>(0xA1 + random() % (0xFE - 0xA1 + 1));
-    }
-    return text;
-}
-
 ByteSet FileBytes(const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     return ByteSet::FromBytes(std::span<const std::uint8_t>(bytes));
@@ -75,23 +54,44 @@ PixelBuffer Badge() {
 
 }  // namespace
 
-std::vector<SampleText> SampleTexts() {
+std::string AsciiText(std::size_t length, unsigned seed) {
+    // Lower case and punctuation, as in links and sentences, so the code uses 8-bit bytes.
+    constexpr std::string_view alphabet =
+        "abcdefghijklmnopqrstuvwxyz0123456789 .,:;/?=&%#-_+~!()ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::mt19937 random(seed);
+    std::string text(length, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return text;
+}
+
+// Characters of the first level of GB2312, the commonest Chinese characters, two bytes each.
+std::string ChineseText(std::size_t characters, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) {
+        text += static_cast<char>(0xB0 + random() % (0xD7 - 0xB0));
+        text += static_cast<char>(0xA1 + random() % (0xFE - 0xA1 + 1));
+    }
+    return text;
+}
+
+std::vector<SampleText> SampleTexts(unsigned seed) {
     std::vector<SampleText> texts;
     for (const std::size_t length : {1, 15, 60, 120, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
                                      1100, 1273, 1400, 1600, 1800, 2006}) {
-        const std::string text = AsciiText(length, static_cast<unsigned>(length));
+        const std::string text = AsciiText(length, static_cast<unsigned>(length) + seed);
         texts.push_back({"ASCII " + std::to_string(length), text, text, text});
     }
-    // From 738 characters the UTF-8 (three bytes a character) is too long for every symbol that
-    // reads under the logo (M in version 39 holds 2213 bytes), and from 985 characters for any
+    // From 700 characters the UTF-8 (three bytes a character) is too long for every symbol that
+    // reads under the logo (M in version 38 holds 2099 bytes), and from 985 characters for any
     // symbol at all (2953 bytes), so the code carries the GB18030 bytes (two a character) with
     // the GB2312 designator (ECI 29). ZXing converts them to UTF-8. zbar knows no Chinese
     // designator and gives those bytes as they stand: a known exception, by capacity.
-    constexpr std::size_t kLongestUtf8Characters = 737;
+    constexpr std::size_t kLongestUtf8Characters = 699;
     for (const std::size_t characters :
          {1,   10,  40,  80,  120, 160, 200, 250, 300, 350, 400, 450, 500, 550,
-          600, 650, 700, 737, 738, 776, 800, 850, 900, 950, 984, 985, 1003}) {
-        const std::string text = ChineseText(characters, static_cast<unsigned>(characters));
+          600, 650, 699, 700, 737, 776, 800, 850, 900, 950, 984, 985, 1003}) {
+        const std::string text = ChineseText(characters, static_cast<unsigned>(characters) + seed);
         const std::string utf8 = platform::CodePageToUtf8(text);
         texts.push_back({"Chinese " + std::to_string(characters), text, utf8,
                          characters > kLongestUtf8Characters ? text : utf8});
@@ -131,17 +131,20 @@ ScanChain::ScanChain(int servicePort) : m_servicePort(servicePort) {
 ScanChain::~ScanChain() { CloseMainWindowForGood(); }
 
 ByteSet ScanChain::Snapshot(std::string_view codePageText, const ByteSet& logo) {
+    // The request the generate button sends, to the service on the chain's port.
+    const std::string url(BuildRequestUrl(Text::FromBytes(codePageText)).View());
+    const std::string target = url.substr(url.find("/api.php"));
+    return SnapshotOfPicture(ByteSet::FromBytes(platform::FetchUrlBody(
+                                 "http://127.0.0.1:" + std::to_string(m_servicePort) + target)),
+                             logo);
+}
+
+ByteSet ScanChain::SnapshotOfPicture(const ByteSet& code, const ByteSet& logo) {
     if (++m_objects > kObjectsPerWindow) {
         CloseMainWindowForGood();
         OpenMainWindow();
         m_objects = 1;
     }
-    // The request the generate button sends, to the service on the chain's port.
-    const std::string url(BuildRequestUrl(Text::FromBytes(codePageText)).View());
-    const std::string target = url.substr(url.find("/api.php"));
-    const ByteSet code = ByteSet::FromBytes(
-        platform::FetchUrlBody("http://127.0.0.1:" + std::to_string(m_servicePort) + target));
-
     图片框1().SetPicture(logo);
     图片框1().SetVisible(!logo.IsEmpty());
     const std::int32_t id = 动画框1().AddPictureObject(nullptr, 0, 0, true);

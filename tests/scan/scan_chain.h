@@ -25,8 +25,13 @@ struct SampleText {
 };
 
 // ASCII texts of 1 to 2006 bytes and Chinese texts of 1 to 1003 characters (2006 GB18030
-// bytes), the longest the tool sends.
-std::vector<SampleText> SampleTexts();
+// bytes), the longest the tool sends. Each seed gives the same lengths with other contents.
+std::vector<SampleText> SampleTexts(unsigned seed = 0);
+
+// Random contents: ASCII bytes as in links and sentences, or Chinese characters of the first
+// level of GB2312 as GB18030 bytes.
+std::string AsciiText(std::size_t length, unsigned seed);
+std::string ChineseText(std::size_t characters, unsigned seed);
 
 // A logo picture file as the user would pick it; empty bytes stand for no logo.
 struct LogoKind {
@@ -59,6 +64,8 @@ public:
     ScanChain& operator=(const ScanChain&) = delete;
 
     ByteSet Snapshot(std::string_view codePageText, const ByteSet& logo);
+    // The same for a picture of a code made without the service.
+    ByteSet SnapshotOfPicture(const ByteSet& picture, const ByteSet& logo);
 
 private:
     int m_servicePort;

@@ -9,18 +9,25 @@
 namespace qrlogo::test {
 namespace {
 
+// The texts' own contents, then other contents of the same lengths: a symbol version that reads
+// for one text and not for another of its size misses only now and then, under the noise logo
+// with zbar, and these seeds gave such misses in versions that read for the first.
+constexpr unsigned kSeeds[] = {0, 4000, 6000};
+
 TEST(ScanRate, EveryTextScansUnderEveryLogo) {
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();
     ScanChain chain(service.Port());
     const std::vector<LogoKind> logos = LogoKinds();
-    for (const SampleText& text : SampleTexts()) {
-        for (const LogoKind& logo : logos) {
-            const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
-            EXPECT_EQ(read.zxing, text.utf8)
-                << "ZXing, case: " << text.name << ", logo " << logo.name;
-            EXPECT_EQ(read.zbar, text.zbarBytes)
-                << "zbar, case: " << text.name << ", logo " << logo.name;
+    for (const unsigned seed : kSeeds) {
+        for (const SampleText& text : SampleTexts(seed)) {
+            for (const LogoKind& logo : logos) {
+                const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
+                EXPECT_EQ(read.zxing, text.utf8)
+                    << "ZXing, case: " << text.name << ", seed " << seed << ", logo " << logo.name;
+                EXPECT_EQ(read.zbar, text.zbarBytes)
+                    << "zbar, case: " << text.name << ", seed " << seed << ", logo " << logo.name;
+            }
         }
     }
 }

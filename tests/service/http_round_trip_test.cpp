@@ -111,8 +111,8 @@ TEST(HttpRoundTrip, ChineseTooLongForAReadableUtf8CodeComesAsGb18030WithItsDesig
     };
     const Case cases[] = {
         {"short: plain UTF-8, as every phone reads it", 10, "", 200, false},
-        {"the longest readable as UTF-8", 737, "", 200, false},
-        {"UTF-8 only in a symbol that does not read under a logo", 738, "", 200, true},
+        {"the longest readable as UTF-8", 699, "", 200, false},
+        {"UTF-8 only in a symbol that does not read under a logo", 700, "", 200, true},
         {"no symbol holds the UTF-8", 985, "", 200, true},
         {"the longest the tool sends", 1003, "", 200, true},
         {"a level given is obeyed, in UTF-8", 800, "&el=L", 200, false},
@@ -134,7 +134,7 @@ TEST(HttpRoundTrip, ChineseTooLongForAReadableUtf8CodeComesAsGb18030WithItsDesig
         EXPECT_EQ(DecodeQrFromPng(reply->body, QrPayload::Text), utf8) << "case: " << c.name;
     }
     // The same text sent as UTF-8 has no GB18030 form: not the picture kept for the case above.
-    const std::string utf8 = repeated("\xe4\xb8\xad", 738);
+    const std::string utf8 = repeated("\xe4\xb8\xad", 700);
     std::optional<HttpReply> reply = SendRawHttp(
         service.Port(), ToolRequest("/api.php?&bg=ffffff&fg=cc0000&text=" + PercentEncode(utf8) +
                                     "&charset=utf-8&w=200"));

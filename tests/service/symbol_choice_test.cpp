@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace qrlogo::service {
@@ -58,8 +59,9 @@ TEST(EncodeForLogo, PrefersTheStrongestLevelInAVersionThatReadsUnderTheLogo) {
          15},
         {"H would need single-pixel modules: Q keeps two", 400, EcLevel::Q, 19},
         {"only M keeps two-pixel modules", 600, EcLevel::M, 19},
-        {"single pixels: H in the first version that reads", 640, EcLevel::H, 28},
-        {"too long for H's versions that read", 1200, EcLevel::Q, 34},
+        {"single pixels: H in the first version that reads", 640, EcLevel::H, 30},
+        {"beyond it, H in the next version that reads", 800, EcLevel::H, 36},
+        {"too long for H's versions that read", 1200, EcLevel::Q, 36},
         {"the longest text the tool sends", 2006, EcLevel::M, 38},
     };
     for (const Case& c : cases) {
@@ -88,10 +90,10 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
         int version;
     };
     const Case cases[] = {
-        {"UTF-8 fits M in version 39", 737, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
-         Designator::None, EcLevel::M, 39},
-        {"UTF-8 would need M in version 40: Q holds the GB18030", 738, "\xd6\xd0", "\xe4\xb8\xad",
-         Designator::Gb2312, Designator::Gb2312, EcLevel::Q, 39},
+        {"UTF-8 fits M in version 38", 699, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
+         Designator::None, EcLevel::M, 38},
+        {"UTF-8 would need M in version 39: M holds the GB18030", 700, "\xd6\xd0", "\xe4\xb8\xad",
+         Designator::Gb2312, Designator::Gb2312, EcLevel::M, 38},
         {"no code holds the UTF-8", 985, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
          Designator::Gb2312, EcLevel::M, 38},
         {"the longest text the tool sends", 1003, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
@@ -109,6 +111,25 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
         EXPECT_EQ(std::get<QrMatrix>(encoded).size, 17 + 4 * c.version) << "case: " << c.name;
         EXPECT_EQ(std::get<QrMatrix>(encoded).dark, At(carried, c.level, c.version, c.carried).dark)
             << "case: " << c.name;
+    }
+}
+
+TEST(EncodeForLogo, EveryTextTheToolSendsGetsACodeInAVersionThatReads) {
+    // Up to 2006 bytes as the tool sends them, on both sides of each listed version's capacity:
+    // ASCII, and Chinese as UTF-8 beside its GB18030 (2006 bytes: 1003 characters).
+    const std::set<int> readingVersions = {1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19, 30, 36, 38};
+    for (const std::size_t bytes : {1, 58, 59, 338, 339, 442, 443, 624, 625, 742, 743, 1051, 1052,
+                                    1351, 1352, 1398, 1400, 1700, 2006}) {
+        const std::string ascii(bytes, 'x');
+        const std::string gb18030 = Repeated("\xd6\xd0", (bytes + 1) / 2);
+        const std::string utf8 = Repeated("\xe4\xb8\xad", (bytes + 1) / 2);
+        for (const Outcome<QrMatrix>& encoded :
+             {EncodeForLogo({ascii}, std::nullopt, 200, kDefaultMargin),
+              EncodeForLogo({utf8}, Payload{gb18030, Designator::Gb2312}, 200, kDefaultMargin)}) {
+            ASSERT_TRUE(std::holds_alternative<QrMatrix>(encoded)) << "case: " << bytes;
+            EXPECT_TRUE(readingVersions.contains((std::get<QrMatrix>(encoded).size - 17) / 4))
+                << "case: " << bytes;
+        }
     }
 }
 
