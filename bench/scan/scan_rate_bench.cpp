@@ -1,7 +1,8 @@
 // Scan rate of the tool's saved pictures: every sample text under every kind of logo, through
 // the service, the area, the logo box and the snapshot, read by ZXing and by zbar. Prints the
-// share read back exactly per decoder and logo kind, and the texts that failed, so a change to
-// the service's choice of symbol can be compared with the figures before it.
+// share read back exactly per decoder and logo kind, as bytes and as the text a phone shows, and
+// the texts that failed, so a change to the service's code can be compared with the figures
+// before it.
 // Usage: bench-scan [PORT [SEED ...]]   (PORT 0 or none: a service of this build started
 //        in-process; each seed gives the sample texts other contents, default 0)
 #include <cstdio>
@@ -21,9 +22,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-scan: %s\n", service.Error().c_str());
         return 1;
     }
+    // Bytes as the code carries them, and text as a phone shows it.
     struct Tally {
         int zxing = 0;
         int zbar = 0;
+        int zxingText = 0;
+        int zbarText = 0;
         int cases = 0;
     };
     std::map<std::string, Tally> byLogo;
@@ -43,28 +47,38 @@ int main(int argc, char** argv) {
     for (const SampleText& text : texts) {
         for (const LogoKind& logo : logos) {
             const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
-            const bool zxing = read.zxing == text.utf8;
             // Another service may still send a long Chinese text as UTF-8: either form is read.
-            const bool zbar = read.zbar == text.zbarBytes || read.zbar == text.utf8;
+            const auto eitherForm = [&](const std::optional<std::string>& bytes) {
+                return bytes == text.zbarBytes || bytes == text.utf8;
+            };
+            const bool zxing = eitherForm(read.zxingBytes);
+            const bool zbar = eitherForm(read.zbar);
+            const bool zxingText = read.zxing == text.utf8;
+            const bool zbarText = read.zbarText == text.utf8;
             for (Tally* tally : {&byLogo[logo.name], &overall}) {
                 tally->zxing += zxing;
                 tally->zbar += zbar;
+                tally->zxingText += zxingText;
+                tally->zbarText += zbarText;
                 ++tally->cases;
             }
-            if (!zxing || !zbar) {
-                std::printf("failed: %-14s logo %-6s%s%s\n", text.name.c_str(), logo.name.c_str(),
-                            zxing ? "" : " ZXing", zbar ? "" : " zbar");
+            if (!zxing || !zbar || !zxingText || !zbarText) {
+                std::printf("failed: %-14s logo %-6s%s%s%s%s\n", text.name.c_str(),
+                            logo.name.c_str(), zxing ? "" : " ZXing-bytes",
+                            zbar ? "" : " zbar-bytes", zxingText ? "" : " ZXing-text",
+                            zbarText ? "" : " zbar-text");
             }
         }
     }
     const auto percent = [](int part, int whole) { return whole ? 100.0 * part / whole : 0.0; };
-    std::printf("%-8s %7s %7s %6s\n", "logo", "ZXing", "zbar", "cases");
-    for (const LogoKind& logo : logos) {
-        const Tally& t = byLogo[logo.name];
-        std::printf("%-8s %6.1f%% %6.1f%% %6d\n", logo.name.c_str(), percent(t.zxing, t.cases),
-                    percent(t.zbar, t.cases), t.cases);
-    }
-    std::printf("%-8s %6.1f%% %6.1f%% %6d\n", "all", percent(overall.zxing, overall.cases),
-                percent(overall.zbar, overall.cases), overall.cases);
+    const auto print = [&](const char* name, const Tally& t) {
+        std::printf("%-8s %7.1f%% %7.1f%% %7.1f%% %7.1f%% %6d\n", name, percent(t.zxing, t.cases),
+                    percent(t.zbar, t.cases), percent(t.zxingText, t.cases),
+                    percent(t.zbarText, t.cases), t.cases);
+    };
+    std::printf("%-8s %8s %8s %8s %8s %6s\n", "logo", "ZXing", "zbar", "ZXing", "zbar", "cases");
+    std::printf("%-8s %8s %8s %8s %8s\n", "", "bytes", "bytes", "text", "text");
+    for (const LogoKind& logo : logos) print(logo.name.c_str(), byLogo[logo.name]);
+    print("all", overall);
     return 0;
 }

@@ -119,8 +119,13 @@ Readings ReadBmp(const ByteSet& bmp) {
     const std::optional<BmpPixels> pixels =
         ReadBmp24(std::vector<std::uint8_t>(bmp.Bytes().begin(), bmp.Bytes().end()));
     if (!pixels) return {};
-    return {DecodeQrFromArgb(pixels->pixels, pixels->width, pixels->height, QrPayload::Text),
-            DecodeQrWithZbar(pixels->pixels, pixels->width, pixels->height)};
+    const std::vector<std::uint32_t>& argb = pixels->pixels;
+    const int width = pixels->width;
+    const int height = pixels->height;
+    return {DecodeQrFromArgb(argb, width, height, QrPayload::Text),
+            DecodeQrWithZbar(argb, width, height, QrPayload::Bytes),
+            DecodeQrFromArgb(argb, width, height, QrPayload::Bytes),
+            DecodeQrWithZbar(argb, width, height, QrPayload::Text)};
 }
 
 ScanChain::ScanChain(int servicePort) : m_servicePort(servicePort) {

@@ -43,10 +43,13 @@ struct LogoKind {
 std::vector<LogoKind> LogoKinds();
 
 // What each reader found in a picture: the text ZXing shows (UTF-8, converted by the code's
-// designator) and the bytes zbar gives; none where it found no code.
+// designator or its guess) and the bytes zbar gives, then the bytes ZXing gives and the text
+// zbar shows; none where it found no code.
 struct Readings {
     std::optional<std::string> zxing;
     std::optional<std::string> zbar;
+    std::optional<std::string> zxingBytes;
+    std::optional<std::string> zbarText;
 };
 
 // Reads the QR code in a 24-bit BMP file with ZXing and with zbar.

@@ -21,7 +21,7 @@ struct ImageReleaser {
 }  // namespace
 
 std::optional<std::string> DecodeQrWithZbar(std::span<const std::uint32_t> argb, int width,
-                                            int height) {
+                                            int height, QrPayload payload) {
     if (width <= 0 || height <= 0 ||
         argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return std::nullopt;
@@ -37,8 +37,8 @@ std::optional<std::string> DecodeQrWithZbar(std::span<const std::uint32_t> argb,
         zbar::zbar_image_scanner_create());
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    // The payload's bytes as they stand, without zbar's guess at their character set.
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY, 1);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY,
+                                        payload == QrPayload::Bytes ? 1 : 0);
     const std::unique_ptr<zbar::zbar_image_t, ImageReleaser> image(zbar::zbar_image_create());
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(width),
