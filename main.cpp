@@ -2,4 +2,4 @@
 #include "platform/process.h"
 
 // The program takes no arguments; any that are given are ignored.
-int main() { return qrlogo::platform::EndProcess(qrlogo::ProgramMain()); }
+int main() { return qrlogo::platform::EndProcess(qrlogo::ProgramMain(qrlogo::OnProgramExit)); }

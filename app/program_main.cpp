@@ -9,10 +9,12 @@ namespace qrlogo {
 
 Text LogoPath;
 
-int ProgramMain() {
+void OnProgramExit() { LogoPath = Text(); }
+
+int ProgramMain(void (*exitRoutine)()) {
     RouteOutOfMemoryToFatalReport();
     if (!platform::StartPlatform()) ReportFatalError("the platform could not be started");
-    platform::RegisterExitRoutine(OnProgramExit);
+    platform::RegisterExitRoutine(exitRoutine);
     OpenMainWindow();
     platform::RunMessageLoop();
     CloseMainWindowForGood();

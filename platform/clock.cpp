@@ -3,13 +3,17 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace qrlogo::platform {
 
 std::int32_t UnixSecondsNow() {
+    // Not std::time: that reads the kernel's coarse clock, which still shows the last second
+    // for a few milliseconds after the second has changed.
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     // Past 2038-01-19 the count wraps like any signed 32-bit count of seconds.
-    return static_cast<std::int32_t>(std::time(nullptr));
+    return static_cast<std::int32_t>(seconds.time_since_epoch().count());
 }
 
 std::optional<LocalCalendarTime> ToLocalCalendarTime(std::int32_t unixSeconds) {

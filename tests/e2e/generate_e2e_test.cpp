@@ -2,11 +2,15 @@
 // 按钮2 saves the code a second later, named from the clock, in the program's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
@@ -48,12 +52,19 @@ std::optional<std::string> CodeInSavedFile(const std::filesystem::path& file) {
 
 // Today's local date as the file name starts: 2026年12月11日.
 std::string TodayPrefix() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     return std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
            std::to_string(local.tm_mday) + "日";
 }
+
+// When the program wrote its files is measured as the test sees them appear, on the clock the
+// program's wait reads (steady_clock): a moment seen is never earlier than the write. A file's
+// own time stamp cannot serve, because the file system takes it from the kernel's coarse
+// clock, which runs a tick or more behind the fine clocks; a file written 1000 ms after a
+// click can carry a time 999.99 ms after it.
+using SeenClock = std::chrono::steady_clock;
 
 std::vector<std::filesystem::path> WaitForFiles(const ToolSession& tool, std::size_t count,
                                                 std::chrono::milliseconds limit) {
@@ -63,6 +74,28 @@ std::vector<std::filesystem::path> WaitForFiles(const ToolSession& tool, std::si
         return files.size() >= count;
     });
     return files;
+}
+
+// Watches the program's folder for `span` and returns when a file last appeared or was
+// replaced, as the test saw it; the watch's start when nothing changed.
+SeenClock::time_point LastChangeSeen(const ToolSession& tool, std::chrono::milliseconds span) {
+    using Listing = std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>>;
+    Listing last;
+    auto changed = SeenClock::now();
+    WaitUntil(span, [&] {
+        Listing now;
+        // A file replaced between the listing and this look is seen on the next look.
+        std::error_code error;
+        for (const auto& file : tool.SavedFiles())
+            now.emplace_back(file, std::filesystem::last_write_time(file, error));
+        std::sort(now.begin(), now.end());
+        if (now != last) {
+            last = std::move(now);
+            changed = SeenClock::now();
+        }
+        return false;
+    });
+    return changed;
 }
 
 class GenerateEndToEnd : public ::testing::Test {
@@ -100,16 +133,20 @@ TEST_F(GenerateEndToEnd, SavesTheCodeOfTheTypedTextNamedFromTheClock) {
             if (i > 0) tool.Key("Return");
             tool.Type(c.lines[i]);
         }
-        const auto clicked = std::filesystem::file_time_type::clock::now();
+        const std::string dayClicked = TodayPrefix();
+        const auto clicked = SeenClock::now();
         tool.ClickAt(kGenerateX, kGenerateY);
         const auto files = WaitForFiles(tool, 1, 10s);
+        const auto seen = SeenClock::now();
+        const std::string daySeen = TodayPrefix();
         ASSERT_EQ(files.size(), 1u) << "case: " << c.name << "\n" << ReadText(tool.ErrorLog());
         const std::string fileName = files[0].filename().string();
         EXPECT_TRUE(std::regex_match(fileName, name)) << "case: " << c.name << ": " << fileName;
-        EXPECT_EQ(fileName.rfind(TodayPrefix(), 0), 0u) << "case: " << c.name << ": " << fileName;
+        // Named from the clock read between the click and the file (midnight may pass).
+        EXPECT_TRUE(fileName.starts_with(dayClicked) || fileName.starts_with(daySeen))
+            << "case: " << c.name << ": " << fileName;
         // The one-second wait comes before the file.
-        EXPECT_GE(std::filesystem::last_write_time(files[0]) - clicked, 1000ms)
-            << "case: " << c.name;
+        EXPECT_GE(seen - clicked, 1000ms) << "case: " << c.name;
         const auto bytes = ReadWholeFile(files[0]);
         ASSERT_GE(bytes.size(), 2u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "BM") << "case: " << c.name;
@@ -124,21 +161,17 @@ TEST_F(GenerateEndToEnd, ASecondClickDuringTheWaitRunsNestedAndBothFinish) {
     ToolSession& tool = StartTool();
     tool.ClickAt(kEditX, kEditY);
     tool.Type("nested");
-    const auto clicked = std::filesystem::file_time_type::clock::now();
+    const auto clicked = SeenClock::now();
     tool.ClickAt(kGenerateX, kGenerateY);
     std::this_thread::sleep_for(400ms);
     tool.ClickAt(kGenerateX, kGenerateY);
     // The nested run saves first; the outer run captures only once the nested run has
     // returned, and usually replaces the nested file under the same name.
-    std::this_thread::sleep_for(3500ms);
+    const auto latest = LastChangeSeen(tool, 3500ms);
     const auto files = tool.SavedFiles();
     ASSERT_GE(files.size(), 1u) << ReadText(tool.ErrorLog());
     ASSERT_LE(files.size(), 2u);
-    auto latest = std::filesystem::file_time_type::min();
-    for (const auto& file : files) {
-        EXPECT_EQ(CodeInSavedFile(file), "nested") << file;
-        latest = std::max(latest, std::filesystem::last_write_time(file));
-    }
+    for (const auto& file : files) EXPECT_EQ(CodeInSavedFile(file), "nested") << file;
     EXPECT_GE(latest - clicked, 1400ms) << "the outer capture waits for the nested run";
     EXPECT_TRUE(tool.Process().Running());
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
+
+#include "tests/logo/stepped_clock.h"
 
 namespace qrlogo {
 namespace {
@@ -157,7 +162,9 @@ TEST(PlayAnimation, AStopRequestIsSeenWithinTenMillisecondsWhileWaiting) {
 TEST(GifAnimation, ShowsTheFirstImageAtStartAndStopsByHandshake) {
     const GifFile gif = Screen(1, 1, {Solid(0, 0, 1, 1, 0, 0, 1), Solid(0, 0, 1, 1, 1, 0, 1)});
     std::atomic<int> drawn{0};
-    GifAnimation animation(gif, [&] { ++drawn; });
+    test::SteppedClock clock;
+    GifAnimation animation(
+        gif, [&] { ++drawn; }, clock.Clock());
     animation.Start();
     std::size_t first = 99;
     std::uint32_t firstPixel = 0;
@@ -168,10 +175,14 @@ TEST(GifAnimation, ShowsTheFirstImageAtStartAndStopsByHandshake) {
     EXPECT_EQ(first, 0u);
     EXPECT_EQ(firstPixel, kRed);
     EXPECT_TRUE(animation.IsRunning());
-    while (drawn < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (drawn < 3) {
+        clock.now += 50;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     animation.Stop();
     EXPECT_FALSE(animation.IsRunning());
     const int afterStop = drawn;
+    clock.now += 500;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(drawn, afterStop);
 }

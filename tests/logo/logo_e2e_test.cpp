@@ -6,6 +6,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/scan/scan_chain.h"
 #include "tests/support/qr_decode.h"
@@ -62,22 +64,30 @@ bool Bluish(std::uint32_t p) {
     return (p & 0xFF) > 170 && (p >> 16 & 0xFF) < 60 && (p >> 8 & 0xFF) < 60;
 }
 
+// The program's visible windows other than the main window.
+std::vector<std::string> OtherWindows(const ToolSession& tool) {
+    std::istringstream ids(tool.Display().Run("xdotool search --onlyvisible --class qrlogo"));
+    std::vector<std::string> others;
+    for (std::string id; std::getline(ids, id);) {
+        if (!id.empty() && id != tool.WindowId()) others.push_back(id);
+    }
+    return others;
+}
+
 // 按钮1, then the path typed into the dialog, which opens with the keyboard focus in its
-// file-name field. False when no dialog opened.
+// file-name field. Typing waits until the dialog's window has the X input focus (on a busy
+// machine that can take seconds, and keys sent before it would go elsewhere), and the test goes
+// on once the dialog has closed. False when either does not happen.
 bool ChooseLogo(ToolSession& tool, const fs::path& logo) {
     tool.ClickAt(kAddLogoX, kAddLogoY);
-    const bool opened = WaitUntil(10s, [&] {
-        std::istringstream ids(tool.Display().Run("xdotool search --onlyvisible --class qrlogo"));
-        int windows = 0;
-        for (std::string id; std::getline(ids, id);) windows += !id.empty();
-        return windows >= 2;
+    const bool dialogFocused = WaitUntil(10s, [&] {
+        const std::vector<std::string> others = OtherWindows(tool);
+        return std::find(others.begin(), others.end(), tool.FocusedWindow()) != others.end();
     });
-    if (!opened) return false;
-    std::this_thread::sleep_for(500ms);
+    if (!dialogFocused) return false;
     tool.Type(logo.string());
     tool.Key("Return");
-    std::this_thread::sleep_for(1s);
-    return true;
+    return WaitUntil(10s, [&] { return OtherWindows(tool).empty(); });
 }
 
 // The captures the tool saved in the logo's folder: every file but the logo, once one is there.
@@ -114,7 +124,7 @@ TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     tool.ClickAt(kEditX, kEditY);
     tool.Type("logo e2e");
 
-    ASSERT_TRUE(ChooseLogo(tool, logo)) << "no dialog";
+    ASSERT_TRUE(ChooseLogo(tool, logo)) << "the dialog did not take the path";
 
     tool.ClickAt(kGenerateX, kGenerateY);
     const std::vector<fs::path> saved = WaitForCaptures(logoFolder, logo);
@@ -170,7 +180,7 @@ TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
     ToolSession tool(
         ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
     ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
-    ASSERT_TRUE(ChooseLogo(tool, logo)) << "no dialog";
+    ASSERT_TRUE(ChooseLogo(tool, logo)) << "the dialog did not take the path";
     // xclip holds the clipboard until the display ends; then a real paste into the edit box.
     int code = -1;
     tool.Display().Run(

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "tests/logo/fake_control.h"
 #include "tests/logo/picture_fixtures.h"
+#include "tests/logo/stepped_clock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
@@ -28,16 +28,6 @@ ByteSet Bytes(const std::vector<std::uint8_t>& bytes) { return ByteSet::FromByte
 std::set<std::uint32_t> Colours(const PixelBuffer& frame) {
     return {frame.pixels.begin(), frame.pixels.end()};
 }
-
-// A clock that moves only when the test moves it. The animation's waits sleep a real
-// millisecond, so that it notices a stop at once without spinning.
-struct SteppedClock {
-    std::atomic<std::int64_t> now{0};
-    AnimationClock Clock() {
-        return {[this] { return now.load(); },
-                [](int) { std::this_thread::sleep_for(milliseconds(1)); }};
-    }
-};
 
 class PicBoxTest : public ::testing::Test {
 protected:
@@ -125,7 +115,7 @@ TEST_F(PicBoxTest, AStillGifIsDrawnWithoutTransparencyAndNeverAnimates) {
 
 TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite) {
     const ByteSet animation = Bytes(test::ThreeColourAnimation());
-    SteppedClock clock;
+    test::SteppedClock clock;
     PicBox box(control, clock.Clock());
     control.bitsPerPixel = 16;
     box.SetPicture(animation);

@@ -97,13 +97,15 @@ TEST(SocketActivation, ServesTheHandedSocketEndsWhenIdleAndTheSocketBringsItBack
     ASSERT_GT(listener.Port(), 0);
 
     const pid_t first = ActivateService(listener, "1");
+    // The service's quiet second starts when the connection closes, which is after the request
+    // began; the moment the answer is read can come later than the close.
+    const auto requested = std::chrono::steady_clock::now();
     const std::optional<HttpReply> firstReply = HttpGet(listener.Port(), "/api.php?text=first");
     ASSERT_TRUE(firstReply);
     EXPECT_EQ(DecodeQrFromPng(firstReply->body), "first");
-    const auto answered = std::chrono::steady_clock::now();
     const std::optional<int> status = WaitForExit(first, 10s);
     ASSERT_TRUE(status) << "the service did not end after a quiet second";
-    EXPECT_GE(std::chrono::steady_clock::now() - answered, 900ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - requested, 1000ms);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 
     // Nothing serves the socket now; a request waits on it until the next start.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -91,12 +92,21 @@ ToolSession::~ToolSession() {
 }
 
 bool ToolSession::WaitForWindow() {
+    // The toolkit gives the window the focus a moment after mapping it; a busy machine can
+    // stretch that moment, and keys typed before it are lost.
     return WaitUntil(std::chrono::seconds(20), [&] {
         std::istringstream ids(
             m_display->Run("xdotool search --onlyvisible --name " + Quote("二维码制作工具")));
         std::getline(ids, m_windowId);
-        return !m_windowId.empty();
+        return !m_windowId.empty() && FocusedWindow() == m_windowId;
     });
+}
+
+std::string ToolSession::FocusedWindow() const {
+    std::string focus = m_display->Run("xdotool getwindowfocus -f");
+    while (!focus.empty() && std::isspace(static_cast<unsigned char>(focus.back())))
+        focus.pop_back();
+    return focus;
 }
 
 std::optional<std::array<int, 4>> ToolSession::WindowGeometry() const {

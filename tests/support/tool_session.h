@@ -29,9 +29,12 @@ public:
     explicit ToolSession(const Options& options);
     ~ToolSession();
 
-    // True once the main window is mapped; `windowId` names it for xdotool.
+    // True once the main window is mapped and has the X input focus, so that keys reach it;
+    // `windowId` names it for xdotool.
     bool WaitForWindow();
     const std::string& WindowId() const { return m_windowId; }
+    // The window that has the X input focus, where typed keys go.
+    std::string FocusedWindow() const;
     const XvfbDisplay& Display() const { return *m_display; }
     ChildProcess& Process() { return *m_process; }
     const std::filesystem::path& Folder() const { return m_folder; }
