@@ -32,8 +32,8 @@ struct WindowLayout {
     int outerWidth;
     int outerHeight;
     std::string_view caption;
-    std::string_view
-        icon;  // the program's icon, built in as the resource icons/<icon>.svg; or empty
+    // The program's icon, built in as the resource icons/<icon>.svg; or empty.
+    std::string_view icon;
     std::span<const ControlLayout> controls;  // in stacking order, top first
 };
 

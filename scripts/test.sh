@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every test of qrlogo: the layout of every C++ file, the normal build's tests (unit, Qt Test on the offscreen platform, end
-# to end under Xvfb), the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the ThreadSanitizer tests, and each fuzz target for a short while.
+# Every test of qrlogo: the layout of every C++ file, the normal build's tests (unit, Qt Test on
+# the offscreen platform, end to end under Xvfb), the same unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the ThreadSanitizer tests, and each fuzz target for a short while.
 # `scripts/test.sh [format|normal|asan|tsan|fuzz]` runs one stage only.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -33,7 +33,6 @@ inside() {
     trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
     local nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
-    ip link set lo up
     # Started straight, not through a function, so the process the trap stops is the service.
     "${nobody[@]}" systemd-socket-activate -l 127.0.0.1:48151 \
         "$root/usr/bin/qrlogo-service" --quiet --idle-exit 30 2>"$scratch/service.log" &
@@ -197,6 +196,6 @@ step "the tool as an ordinary user, from /, against the socket-activated service
 home=$scratch/home
 mkdir "$home"
 chown nobody:nogroup "$home"
-unshare --net -- "$0" --inside "$root" "$home" "$decoder" "$scratch"
+"$(dirname "$0")/../support/own_network.sh" "$0" --inside "$root" "$home" "$decoder" "$scratch"
 [ -z "$(find "$root" -newer "$deb" -name '*.jpg')" ] || fail "a picture landed in the package's folders"
 echo "PASS"
