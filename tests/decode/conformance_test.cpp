@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "app/decode/picture.h"
-#include "tests/app/decode/reference_image.h"
+#include "decode/picture.h"
+#include "tests/decode/reference_image.h"
 
 namespace qrlogo {
 namespace {
