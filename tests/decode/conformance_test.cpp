@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "tests/decode/reference_image.h"
 
 namespace qrlogo {
