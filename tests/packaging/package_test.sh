@@ -105,7 +105,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 packages=("$scratch"/package/*.deb)
 deb=$scratch/package/qrlogo_${version}_$(dpkg --print-architecture).deb
 [ ${#packages[@]} -eq 1 ] && [ "${packages[0]}" = "$deb" ] || fail "packages made: ${packages[*]}"
-echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$(basename "$deb"): $depends"
+# The tool loads libcurl at its first fetch, so no computed dependency names it.
+grep -qw libcurl4 <<<"$depends" || fail "the package does not depend on libcurl4"
 
 step "lintian"
 lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
