@@ -11,8 +11,13 @@
 #   package_test.sh BUILD_DIR SAVED_QR_TEXT
 set -euo pipefail
 
-# Setting the user of a process and making a network namespace need root.
+# Setting the user of a process and making a network namespace need root; where it cannot be
+# had the test says so and exits 77, which ctest counts as skipped.
 if [ "$(id -u)" -ne 0 ]; then
+    if ! sudo -n true 2>/dev/null; then
+        echo "skipped: needs root, and sudo cannot give it without a password here"
+        exit 77
+    fi
     exec sudo -n "$0" "$@"
 fi
 
