@@ -34,7 +34,11 @@ test=(
   # the fuzz targets (clang with libFuzzer) and the format check
   clang libclang-rt-14-dev clang-format
 )
-bench=(libbenchmark-dev wrk)
+bench=(
+  libbenchmark-dev wrk
+  # the start-up benchmark's X client
+  libx11-dev
+)
 
 sets=("${@:-build}")
 wanted=()
