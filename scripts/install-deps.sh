@@ -16,8 +16,8 @@ build=(
   # loads at its first fetch
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libqrencode-dev libmicrohttpd-dev libsystemd-dev
-  # the window's SVG icon, and the icon theme's pictures drawn from it
-  libqt6svg6 librsvg2-bin
+  # the icon's pictures, drawn from its SVG while building
+  librsvg2-bin
   # a CJK font so the Chinese captions render
   fonts-wqy-microhei
   # make run asks whether a service already answers
