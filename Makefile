@@ -38,7 +38,7 @@ package: deps $(BUILD)/build.ninja
 # A build tree made by `make run` has no tests yet: configured again, now with them.
 test: deps-test
 	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON $(CMAKE_ARGS)
-	@scripts/test.sh
+	@BUILD=$(BUILD) scripts/test.sh
 
 test-unit: deps-test
 	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON $(CMAKE_ARGS)
@@ -46,13 +46,13 @@ test-unit: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure
 
 test-asan: deps-test
-	@scripts/test.sh asan
+	@BUILD=$(BUILD) scripts/test.sh asan
 
 test-tsan: deps-test
-	@scripts/test.sh tsan
+	@BUILD=$(BUILD) scripts/test.sh tsan
 
 fuzz: deps-test
-	@scripts/test.sh fuzz
+	@BUILD=$(BUILD) scripts/test.sh fuzz
 
 bench: deps-bench
 	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON -DQRLOGO_BENCH=ON $(CMAKE_ARGS)

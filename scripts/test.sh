@@ -2,12 +2,14 @@
 # Every test of qrlogo: the layout of every C++ file, the normal build's tests (unit, Qt Test on
 # the offscreen platform, end to end under Xvfb), the same unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the ThreadSanitizer tests, and each fuzz target for a short while.
-# `scripts/test.sh [format|normal|asan|tsan|fuzz]` runs one stage only.
+# `scripts/test.sh [format|normal|asan|tsan|fuzz]` runs one stage only. The normal build is
+# $BUILD (default build); the others are beside it: $BUILD-asan, $BUILD-tsan, $BUILD-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=("${@:-format normal asan tsan fuzz}")
 read -r -a stages <<<"${stages[*]}"
 jobs=$(nproc)
+build=${BUILD:-build}
 
 # Where the time goes: each step's wall time and the processor time of its programs, printed
 # at the end.
@@ -48,27 +50,27 @@ for stage in "${stages[@]}"; do
         timed format format ;;
     normal)
         # Only what its tests run: the benchmarks and tools are left to make build and make bench.
-        timed "normal build" cmake --build build --target unit_tests e2e_tests tsan_tests
-        timed "normal tests" ctest --test-dir build --output-on-failure -j "$jobs" ;;
+        timed "normal build" cmake --build "$build" --target unit_tests e2e_tests tsan_tests
+        timed "normal tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
     asan)
-        timed "asan configure" configure build-asan -DQRLOGO_SANITIZE=address,undefined
+        timed "asan configure" configure "$build-asan" -DQRLOGO_SANITIZE=address,undefined
         # Only what this stage runs: the unit tests and the programs they start.
-        timed "asan build" cmake --build build-asan --target unit_tests
+        timed "asan build" cmake --build "$build-asan" --target unit_tests
         # An allocation the heap cannot supply must come back empty, as malloc's does: the
         # program's fatal error report is what the tests check.
         timed "asan tests" env ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
             LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit ;;
+            ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" -L unit ;;
     tsan)
-        timed "tsan configure" configure build-tsan -DQRLOGO_SANITIZE=thread
-        timed "tsan build" cmake --build build-tsan --target tsan_tests
+        timed "tsan configure" configure "$build-tsan" -DQRLOGO_SANITIZE=thread
+        timed "tsan build" cmake --build "$build-tsan" --target tsan_tests
         timed "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
-            ctest --test-dir build-tsan --output-on-failure -L tsan ;;
+            ctest --test-dir "$build-tsan" --output-on-failure -L tsan ;;
     fuzz)
-        timed "fuzz configure" configure build-fuzz -DQRLOGO_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+        timed "fuzz configure" configure "$build-fuzz" -DQRLOGO_FUZZ=ON -DCMAKE_C_COMPILER=clang \
             -DCMAKE_CXX_COMPILER=clang++
-        timed "fuzz build" cmake --build build-fuzz --target fuzz_targets
-        timed "fuzz run" scripts/fuzz.sh build-fuzz/fuzz "${FUZZ_SECONDS:-20}" ;;
+        timed "fuzz build" cmake --build "$build-fuzz" --target fuzz_targets
+        timed "fuzz run" scripts/fuzz.sh "$build-fuzz/fuzz" "${FUZZ_SECONDS:-20}" ;;
     *)
         echo "unknown stage: $stage" >&2; exit 2 ;;
     esac
