@@ -1,7 +1,5 @@
 #include "decode/decode_picture.h"
 
-#include <new>
-
 #include "decode/bmp.h"
 #include "decode/icon.h"
 #include "decode/jpeg.h"
@@ -25,24 +23,20 @@ std::optional<Picture> DecodeGifPicture(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
-    try {
-        switch (SniffPicture(bytes)) {
-            case PictureFormat::Bmp:
-                return DecodeBmp(bytes);
-            case PictureFormat::Jpeg:
-                return DecodeJpeg(bytes);
-            case PictureFormat::Icon:
-                return DecodeIcon(bytes);
-            case PictureFormat::Gif:
-                return DecodeGifPicture(bytes);
-            case PictureFormat::Pcx:
-                return DecodePcx(bytes);
-            case PictureFormat::Png:  // the logo box shows no PNG files
-            case PictureFormat::Unknown:
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        // A picture within the size limits may still not find its memory: it gives no picture.
+    switch (SniffPicture(bytes)) {
+        case PictureFormat::Bmp:
+            return DecodeBmp(bytes);
+        case PictureFormat::Jpeg:
+            return DecodeJpeg(bytes);
+        case PictureFormat::Icon:
+            return DecodeIcon(bytes);
+        case PictureFormat::Gif:
+            return DecodeGifPicture(bytes);
+        case PictureFormat::Pcx:
+            return DecodePcx(bytes);
+        case PictureFormat::Png:  // the logo box shows no PNG files
+        case PictureFormat::Unknown:
+            break;
     }
     return std::nullopt;
 }

@@ -10,14 +10,15 @@
 namespace qrlogo {
 
 // Recognises a picture file by its first six bytes (never by a name) and decodes it: BMP,
-// JPEG, icon, cursor, GIF and PCX. Anything unrecognised, truncated, corrupt, unsupported,
-// beyond the size limits or without the memory it needs gives none.
+// JPEG, icon, cursor, GIF and PCX. Anything unrecognised, truncated, corrupt, unsupported or
+// beyond the size limits gives none. A picture within the limits that finds no memory throws
+// std::bad_alloc, which the place that takes the picture catches once.
 std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
 
 // The picture at its own full size as the logo box draws it before stretching: alpha 0 where
 // an icon is transparent and 255 elsewhere; a GIF's logical screen, white where its first
-// image does not cover it, with that image drawn over it without transparency. Empty when
-// there is no memory for it.
+// image does not cover it, with that image drawn over it without transparency. Throws
+// std::bad_alloc when there is no memory for it.
 PixelBuffer RenderPicture(const Picture& picture);
 
 }  // namespace qrlogo

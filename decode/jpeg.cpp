@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <new>
 #include <vector>
 
 #include "decode/limits.h"
@@ -51,12 +50,16 @@ void ConvertRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, i
     }
 }
 
-// Everything that must survive a jump out of libjpeg lives in the caller's frame.
+// Everything that must survive a jump out of libjpeg lives in the caller's frame. The
+// decompressor is released here, so a std::bad_alloc from the rows' allocation may leave the
+// decode as any exception does: it is thrown from our own frame, never from inside libjpeg.
 struct JpegState {
     jpeg_decompress_struct cinfo;
     ErrorExit error;
     std::vector<std::uint8_t> row;
     Picture picture;
+
+    ~JpegState() { jpeg_destroy_decompress(&cinfo); }  // does nothing before its creation
 };
 
 bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
@@ -64,10 +67,7 @@ bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
     cinfo.err = jpeg_std_error(&s.error.manager);
     s.error.manager.error_exit = LeaveDecode;
     s.error.manager.emit_message = OnMessage;
-    if (setjmp(s.error.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    if (setjmp(s.error.jump)) return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
@@ -77,39 +77,26 @@ bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
     // the rows are allocated. Progressive data is read whole before any row is asked for.
     const bool sequentialHuffman = !cinfo.progressive_mode && !cinfo.arith_code;
     if (!pixels || (sequentialHuffman && *pixels / kMostJpegPixelsPerByte > bytes.size())) {
-        jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
-    if (components != 1 && components != 3 && components != 4) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    if (components != 1 && components != 3 && components != 4) return false;
     const std::size_t width = cinfo.output_width;
     s.picture.kind = PictureKind::Colour;
     s.picture.width = static_cast<int>(cinfo.output_width);
     s.picture.height = static_cast<int>(cinfo.output_height);
     const bool direct = components == 3;
-    try {
-        s.picture.rgb.resize(*pixels * 3);
-        if (!direct) s.row.resize(width * static_cast<std::size_t>(components));
-    } catch (const std::bad_alloc&) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    s.picture.rgb.resize(*pixels * 3);
+    if (!direct) s.row.resize(width * static_cast<std::size_t>(components));
     while (cinfo.output_scanline < cinfo.output_height) {
         std::uint8_t* dst = s.picture.rgb.data() + std::size_t{cinfo.output_scanline} * width * 3;
         JSAMPROW target = direct ? dst : s.row.data();
-        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) {
-            jpeg_destroy_decompress(&cinfo);
-            return false;
-        }
+        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
         if (!direct) ConvertRow(s.row.data(), dst, width, components);
     }
     // Every row is in; a missing end marker after them costs nothing, so the decode is not
     // finished through libjpeg, which would warn about it.
-    jpeg_destroy_decompress(&cinfo);
     return true;
 }
 

@@ -8,8 +8,9 @@ namespace qrlogo {
 
 // The largest picture a decoder accepts. Sizes come from untrusted headers, so a hostile header
 // is refused before anything is allocated: a few bytes of file must not claim gigabytes. A
-// picture within the limits that still finds no memory gives no picture (the decoders' entry
-// points catch std::bad_alloc); it does not end the program.
+// picture within the limits that still finds no memory gives no picture and does not end the
+// program: the decoders let std::bad_alloc pass, and each place that takes a picture (the logo
+// box, an object of the QR display area, the decode tool) catches it once.
 constexpr int kMaxPictureSide = 32768;
 constexpr std::size_t kMaxPicturePixels = std::size_t{64} * 1024 * 1024;
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <new>
 
 #include "decode/decode_picture.h"
 
@@ -19,7 +18,9 @@ void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
     }
 }
 
-PixelBuffer Render(const Picture& picture) {
+}  // namespace
+
+PixelBuffer RenderPicture(const Picture& picture) {
     const std::uint32_t white = Argb(255, 255, 255);
     PixelBuffer out(picture.width, picture.height, white);
     const std::size_t count = out.pixels.size();
@@ -48,16 +49,6 @@ PixelBuffer Render(const Picture& picture) {
             break;
     }
     return out;
-}
-
-}  // namespace
-
-PixelBuffer RenderPicture(const Picture& picture) {
-    try {
-        return Render(picture);
-    } catch (const std::bad_alloc&) {
-        return PixelBuffer();
-    }
 }
 
 }  // namespace qrlogo

@@ -177,18 +177,24 @@ TEST(DecodeTool, AgreesWithPillow) {
 }
 
 // Under an address-space limit of 150 MB, in both of the program's picture paths: without the
-// memory it needs the picture is none, while a small one still decodes.
+// memory it needs the picture is none, while a small one still decodes. The grey JPEG of
+// 8000 x 8000 fails in the decoder's own allocation of its 192 MB of rows, with libjpeg's
+// state live, and must end as no picture rather than a crash.
 TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
     Bytes smallScreen = test::kWideScreenGif;
     smallScreen[6] = smallScreen[8] = 1;
     smallScreen[7] = smallScreen[9] = 0;
+    constexpr int kLargeSide = 8000;
+    const Bytes largeJpeg =
+        test::MakeJpeg(kLargeSide, kLargeSide, 1, Bytes(std::size_t{kLargeSide} * kLargeSide, 128));
     struct Case {
         const char* name;
         const Bytes& file;
         int status;
     };
     const Case cases[] = {{"wide screen", test::kWideScreenGif, 1},
+                          {"large JPEG", largeJpeg, 1},
                           {"1 x 1 screen", smallScreen, 0}};
     for (const Case& c : cases) {
         const std::string path = WriteTemp("limited.gif", c.file);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,7 @@ using qrlogo::PixelBuffer;
 std::optional<PixelBuffer> BoxPicture(const std::vector<std::uint8_t>& bytes) {
     const auto picture = qrlogo::DecodePicture(bytes);
     if (!picture) return std::nullopt;
-    PixelBuffer image = qrlogo::RenderPicture(*picture);
-    if (image.IsEmpty()) return std::nullopt;  // no memory for it
-    return image;
+    return qrlogo::RenderPicture(*picture);
 }
 
 // --area: the first frame an object of the QR display area gets from the bytes. Its pixels
@@ -82,7 +81,12 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
-    const auto image = mode->render(bytes);
+    std::optional<PixelBuffer> image;
+    try {
+        image = mode->render(bytes);
+    } catch (const std::bad_alloc&) {
+        // As in the program, a picture that cannot get its memory is no picture.
+    }
     if (!image) {
         std::cerr << "no picture\n";
         return 1;
