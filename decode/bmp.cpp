@@ -84,18 +84,14 @@ std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
     const auto dataEnd = EndWithin(*dataOffset, std::uint64_t{stride} * rows, bytes.size());
     if (!dataEnd) return std::nullopt;
 
-    Picture picture;
-    picture.kind = PictureKind::Colour;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
     const std::array<PaletteColour, 256> palette =
         ReadDibPalette(bytes.subspan(tableStart, *tableEnd - tableStart));
 
-    picture.rgb.resize(*pixels * 3);
+    PixelBytes rgb(*pixels * 3);
     const std::uint8_t* data = bytes.data() + *dataOffset;
     for (std::size_t y = 0; y < rows; ++y) {
         const std::uint8_t* src = data + (rows - 1 - y) * stride;
-        std::uint8_t* dst = picture.rgb.data() + y * w * 3;
+        std::uint8_t* dst = rgb.data() + y * w * 3;
         switch (bits) {
             case 1:
             case 4:
@@ -112,7 +108,9 @@ std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
                 break;
         }
     }
-    return picture;
+    return Picture{.width = static_cast<int>(width),
+                   .height = static_cast<int>(height),
+                   .content = ColourPixels{std::move(rgb)}};
 }
 
 }  // namespace qrlogo

@@ -12,12 +12,8 @@ namespace {
 std::optional<Picture> DecodeGifPicture(std::span<const std::uint8_t> bytes) {
     auto file = DecodeGif(bytes);
     if (!file) return std::nullopt;
-    Picture picture;
-    picture.kind = PictureKind::Gif;
-    picture.width = file->screenWidth;
-    picture.height = file->screenHeight;
-    picture.gif = std::move(*file);
-    return picture;
+    return Picture{
+        .width = file->screenWidth, .height = file->screenHeight, .content = std::move(*file)};
 }
 
 }  // namespace

@@ -65,12 +65,7 @@ std::optional<Picture> DecodeIcon(std::span<const std::uint8_t> bytes) {
     if (!end) return std::nullopt;
     auto icon = MakeIcon(bytes.subspan(chosen->offset, chosen->size));
     if (!icon) return std::nullopt;
-    Picture picture;
-    picture.kind = PictureKind::Icon;
-    picture.width = icon->width;
-    picture.height = icon->height;
-    picture.icon = std::move(*icon);
-    return picture;
+    return Picture{.width = icon->width, .height = icon->height, .content = std::move(*icon)};
 }
 
 }  // namespace qrlogo

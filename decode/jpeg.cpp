@@ -83,14 +83,14 @@ bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
     const int components = cinfo.output_components;
     if (components != 1 && components != 3 && components != 4) return false;
     const std::size_t width = cinfo.output_width;
-    s.picture.kind = PictureKind::Colour;
     s.picture.width = static_cast<int>(cinfo.output_width);
     s.picture.height = static_cast<int>(cinfo.output_height);
     const bool direct = components == 3;
-    s.picture.rgb.resize(*pixels * 3);
+    PixelBytes& rgb = s.picture.content.emplace<ColourPixels>().rgb;
+    rgb.resize(*pixels * 3);
     if (!direct) s.row.resize(width * static_cast<std::size_t>(components));
     while (cinfo.output_scanline < cinfo.output_height) {
-        std::uint8_t* dst = s.picture.rgb.data() + std::size_t{cinfo.output_scanline} * width * 3;
+        std::uint8_t* dst = rgb.data() + std::size_t{cinfo.output_scanline} * width * 3;
         JSAMPROW target = direct ? dst : s.row.data();
         if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
         if (!direct) ConvertRow(s.row.data(), dst, width, components);

@@ -76,25 +76,22 @@ std::optional<Picture> DecodePcx(std::span<const std::uint8_t> bytes) {
     const std::size_t encoded = bytes.size() - kHeaderSize;
     if (lineBytes * static_cast<std::size_t>(height) > encoded * kLongestRun) return std::nullopt;
 
-    Picture picture;
-    picture.kind = mono ? PictureKind::Mono : PictureKind::Palette;
-    picture.width = width;
-    picture.height = height;
-    picture.indices.resize(*pixels);
+    std::vector<std::uint8_t> indices(*pixels);
     std::vector<std::uint8_t> line(lineBytes);
     ByteReader reader(bytes, kHeaderSize);
     std::size_t pending = 0;
     std::uint8_t pendingValue = 0;
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         if (!DecodeLine(reader, line.data(), lineBytes, pending, pendingValue)) return std::nullopt;
-        std::uint8_t* dst = picture.indices.data() + y * w;
+        std::uint8_t* dst = indices.data() + y * w;
         if (mono) {
             for (std::size_t x = 0; x < w; ++x) dst[x] = line[x >> 3] >> (7 - (x & 7)) & 1;
         } else {
             std::copy_n(line.data(), w, dst);
         }
     }
-    if (mono) return picture;
+    if (mono)
+        return Picture{.width = width, .height = height, .content = MonoPixels{std::move(indices)}};
 
     // The 256-colour table follows the rows after its marker byte; writers put it at the very
     // end of the file, which is where it is looked for when the rows leave bytes over. Without
@@ -106,14 +103,15 @@ std::optional<Picture> DecodePcx(std::span<const std::uint8_t> bytes) {
     if (!tableStartsAt(tableAt) && bytes.size() > kPaletteSize)
         tableAt = bytes.size() - kPaletteSize - 1;
     const bool hasTable = tableStartsAt(tableAt);
-    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+    PalettePixels content{.indices = std::move(indices)};
+    for (std::size_t i = 0; i < content.palette.size(); ++i) {
         const auto level = static_cast<std::uint8_t>(i);
-        picture.palette[i] =
+        content.palette[i] =
             hasTable ? PaletteColour{bytes[tableAt + 1 + i * 3], bytes[tableAt + 2 + i * 3],
                                      bytes[tableAt + 3 + i * 3]}
                      : PaletteColour{level, level, level};
     }
-    return picture;
+    return Picture{.width = width, .height = height, .content = std::move(content)};
 }
 
 }  // namespace qrlogo

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/pixel_buffer.h"
@@ -12,8 +13,6 @@
 #include "decode/icon_image.h"
 
 namespace qrlogo {
-
-enum class PictureKind { Colour, Icon, Palette, Mono, Gif };
 
 // Leaves new elements uninitialised. Decoders write every byte of their pixel rows, and zeroing
 // a large picture first costs a noticeable part of decoding it.
@@ -38,22 +37,28 @@ struct PaletteColour {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
-// A decoded picture file. Width and height are always positive; which content member holds
-// the pixels depends on the kind.
-struct Picture {
-    PictureKind kind = PictureKind::Colour;
-    int width = 0;  // for a GIF: the logical screen
-    int height = 0;
-    // Colour: width * height pixels of red, green, blue; rows from the top.
+// The pixels of each kind of picture, rows from the top, width * height of them.
+// Red, green and blue bytes per pixel (BMP, JPEG).
+struct ColourPixels {
     PixelBytes rgb;
-    // Palette: width * height colour indices into `palette`. Mono: width * height values,
-    // 0 black and 1 white. Rows from the top.
+};
+// Colour indices into `palette` (PCX).
+struct PalettePixels {
     std::vector<std::uint8_t> indices;
     std::array<PaletteColour, 256> palette{};
-    // Icon: the platform icon with its transparency mask.
-    IconImage icon;
-    // Gif: the parsed file; its first image is decoded, the others are kept for animation.
-    GifFile gif;
+};
+// 0 black, 1 white (PCX at one bit).
+struct MonoPixels {
+    std::vector<std::uint8_t> indices;
+};
+
+// A decoded picture file. Width and height are always positive. Its content is one of: the
+// pixels above, an icon with its transparency mask, or a parsed GIF file whose first image is
+// decoded and the others kept for animation.
+struct Picture {
+    int width = 0;  // for a GIF: the logical screen
+    int height = 0;
+    std::variant<ColourPixels, PalettePixels, MonoPixels, IconImage, GifFile> content;
 };
 
 }  // namespace qrlogo

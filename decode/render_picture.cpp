@@ -1,11 +1,12 @@
 #include <algorithm>
+#include <variant>
 
 #include "decode/decode_picture.h"
 
 namespace qrlogo {
 namespace {
 
-void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
+void Draw(const GifFile& gif, PixelBuffer& canvas) {
     const GifImage& image = gif.images.front();
     const std::array<std::uint32_t, 256> colours = GifImageColours(image);
     const Rect covered = GifImageOnCanvas(image, canvas.width, canvas.height);
@@ -18,36 +19,35 @@ void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
     }
 }
 
+void Draw(const ColourPixels& colour, PixelBuffer& out) {
+    const std::size_t count = out.pixels.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = colour.rgb.data() + i * 3;
+        out.pixels[i] = Argb(p[0], p[1], p[2]);
+    }
+}
+
+void Draw(const PalettePixels& palette, PixelBuffer& out) {
+    const std::size_t count = out.pixels.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PaletteColour& c = palette.palette[palette.indices[i]];
+        out.pixels[i] = Argb(c.r, c.g, c.b);
+    }
+}
+
+void Draw(const MonoPixels& mono, PixelBuffer& out) {
+    const std::size_t count = out.pixels.size();
+    for (std::size_t i = 0; i < count; ++i)
+        out.pixels[i] = mono.indices[i] ? Argb(255, 255, 255) : Argb(0, 0, 0);
+}
+
+void Draw(const IconImage& icon, PixelBuffer& out) { out.pixels = icon.pixels; }
+
 }  // namespace
 
 PixelBuffer RenderPicture(const Picture& picture) {
-    const std::uint32_t white = Argb(255, 255, 255);
-    PixelBuffer out(picture.width, picture.height, white);
-    const std::size_t count = out.pixels.size();
-    switch (picture.kind) {
-        case PictureKind::Colour:
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* p = picture.rgb.data() + i * 3;
-                out.pixels[i] = Argb(p[0], p[1], p[2]);
-            }
-            break;
-        case PictureKind::Icon:
-            out.pixels = picture.icon.pixels;
-            break;
-        case PictureKind::Palette:
-            for (std::size_t i = 0; i < count; ++i) {
-                const PaletteColour& c = picture.palette[picture.indices[i]];
-                out.pixels[i] = Argb(c.r, c.g, c.b);
-            }
-            break;
-        case PictureKind::Mono:
-            for (std::size_t i = 0; i < count; ++i)
-                out.pixels[i] = picture.indices[i] ? white : Argb(0, 0, 0);
-            break;
-        case PictureKind::Gif:
-            RenderGif(picture.gif, out);
-            break;
-    }
+    PixelBuffer out(picture.width, picture.height, Argb(255, 255, 255));
+    std::visit([&out](const auto& content) { Draw(content, out); }, picture.content);
     return out;
 }
 

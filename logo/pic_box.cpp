@@ -2,6 +2,7 @@
 
 #include <new>
 #include <utility>
+#include <variant>
 
 #include "decode/decode_picture.h"
 #include "logo/stretch.h"
@@ -44,11 +45,12 @@ void PicBox::SetPicture(ByteSet&& bytes) {
     // the box without one.
     try {
         std::optional<Picture> picture = DecodePicture(m_bytes.Bytes());
-        if (picture && picture->kind == PictureKind::Gif && !picture->gif.still) {
+        const GifFile* gif = picture ? std::get_if<GifFile>(&picture->content) : nullptr;
+        if (gif && !gif->still) {
             m_picture = std::move(picture);
             m_animation = std::make_unique<GifAnimation>(
-                m_picture->gif, [&control = m_control] { control.RequestRepaintFromAnyThread(); },
-                m_clock);
+                std::get<GifFile>(m_picture->content),
+                [&control = m_control] { control.RequestRepaintFromAnyThread(); }, m_clock);
             m_animationPending = true;
         } else if (picture) {
             m_still = FlattenOnto(RenderPicture(*picture), m_background);

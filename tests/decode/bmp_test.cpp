@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 
@@ -131,7 +133,7 @@ TEST(Bmp, DecodesEachDepthRowByRowFromTheBottom) {
     for (const GoodCase& c : cases) {
         const auto picture = DecodePicture(test::MakeBmp(c.spec));
         ASSERT_TRUE(picture) << "case: " << c.name;
-        EXPECT_EQ(picture->kind, PictureKind::Colour) << "case: " << c.name;
+        EXPECT_TRUE(std::holds_alternative<ColourPixels>(picture->content)) << "case: " << c.name;
         const PixelBuffer shown = RenderPicture(*picture);
         EXPECT_EQ(shown.width, c.width) << "case: " << c.name;
         EXPECT_EQ(shown.height, c.height) << "case: " << c.name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "decode/decode_picture.h"
 #include "decode/gif.h"
 #include "decode/gif_lzw.h"
@@ -136,7 +138,7 @@ TEST(Gif, BoxShowsTheFirstImageOpaqueOnWhiteClippedToTheScreen) {
                                    .control = true},
                                   {.width = 2, .height = 2, .indices = {3, 3, 3, 3}}}}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->kind, PictureKind::Gif);
+    EXPECT_TRUE(std::holds_alternative<GifFile>(picture->content));
     EXPECT_EQ(picture->width, 2);
     const std::uint32_t white = Argb(255, 255, 255);
     EXPECT_EQ(RenderPicture(*picture).pixels,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 #include "tests/qr/png_builder.h"
@@ -41,7 +43,7 @@ TEST(Icon, ChoosesTheFirst32WideEntryOfAtLeast16ColoursElseTheLast) {
         for (const int type : {1, 2}) {
             const auto picture = DecodePicture(test::MakeIconFile(type, c.entries));
             ASSERT_TRUE(picture) << "case: " << c.name << ", type " << type;
-            EXPECT_EQ(picture->kind, PictureKind::Icon) << "case: " << c.name;
+            EXPECT_TRUE(std::holds_alternative<IconImage>(picture->content)) << "case: " << c.name;
             EXPECT_EQ(picture->width, c.expectedWidth) << "case: " << c.name;
             EXPECT_EQ(picture->height, c.expectedWidth) << "case: " << c.name;
         }
@@ -62,7 +64,7 @@ TEST(Icon, MaskMakesPixelsTransparentAndPalettesExpand) {
     const PixelBuffer shown = RenderPicture(*picture);
     EXPECT_EQ(shown.pixels, (std::vector<std::uint32_t>{Argb(0, 0, 255, 0), Argb(0, 0, 0, 255),
                                                         Argb(255, 0, 0, 255), Argb(0, 255, 0, 0)}));
-    EXPECT_EQ(picture->icon.mask, (Bytes{1, 0, 0, 1}));
+    EXPECT_EQ(std::get<IconImage>(picture->content).mask, (Bytes{1, 0, 0, 1}));
 }
 
 TEST(Icon, ThirtyTwoBitImagesCarryTheirOwnAlphaUnlessItIsAllZero) {
@@ -103,7 +105,7 @@ TEST(Icon, APngEntrysTransparentGreyBeyondItsBitDepthMarksNoPixel) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(RenderPicture(*picture).pixels,
               (std::vector<std::uint32_t>{Argb(255, 255, 255), Argb(0, 0, 0)}));
-    EXPECT_EQ(picture->icon.mask, (Bytes{0, 0}));
+    EXPECT_EQ(std::get<IconImage>(picture->content).mask, (Bytes{0, 0}));
 }
 
 TEST(Icon, RefusesBrokenFilesAndImages) {

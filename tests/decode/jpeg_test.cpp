@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <variant>
 
 #include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
@@ -27,21 +28,24 @@ TEST(Jpeg, GreyBecomesEqualChannelsAndColourStaysClose) {
     const Bytes grey = Gradient(16, 8, 1);
     const auto g = DecodePicture(test::MakeJpeg(16, 8, 1, grey));
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->kind, PictureKind::Colour);
-    ASSERT_EQ(g->rgb.size(), grey.size() * 3);
+    const auto* greyPixels = std::get_if<ColourPixels>(&g->content);
+    ASSERT_NE(greyPixels, nullptr);
+    const PixelBytes& greyRgb = greyPixels->rgb;
+    ASSERT_EQ(greyRgb.size(), grey.size() * 3);
     for (std::size_t i = 0; i < grey.size(); ++i) {
-        EXPECT_EQ(g->rgb[i * 3], g->rgb[i * 3 + 1]) << "pixel " << i;
-        EXPECT_EQ(g->rgb[i * 3], g->rgb[i * 3 + 2]) << "pixel " << i;
-        EXPECT_NEAR(g->rgb[i * 3], grey[i], 8) << "pixel " << i;
+        EXPECT_EQ(greyRgb[i * 3], greyRgb[i * 3 + 1]) << "pixel " << i;
+        EXPECT_EQ(greyRgb[i * 3], greyRgb[i * 3 + 2]) << "pixel " << i;
+        EXPECT_NEAR(greyRgb[i * 3], grey[i], 8) << "pixel " << i;
     }
     const Bytes colour = Gradient(17, 9, 3);
     const auto c = DecodePicture(test::MakeJpeg(17, 9, 3, colour, 100));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->width, 17);
     EXPECT_EQ(c->height, 9);
-    ASSERT_EQ(c->rgb.size(), colour.size());
+    const PixelBytes& colourRgb = std::get<ColourPixels>(c->content).rgb;
+    ASSERT_EQ(colourRgb.size(), colour.size());
     for (std::size_t i = 0; i < colour.size(); ++i)
-        EXPECT_NEAR(c->rgb[i], colour[i], 12) << "sample " << i;
+        EXPECT_NEAR(colourRgb[i], colour[i], 12) << "sample " << i;
 }
 
 TEST(Jpeg, TruncatedOrCorruptDataGivesNoPicture) {

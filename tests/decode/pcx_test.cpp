@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 
@@ -25,8 +27,9 @@ TEST(Pcx, EightBitsGiveAPalettePictureWithTheTableAfterTheMarker) {
         test::MakePcx(5, 8, 1, 3, 2, 4, {{0xC1, 200, 200, 200, 200, 200, 9, 0}}, Palette());
     const auto picture = DecodePicture(file);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->kind, PictureKind::Palette);
-    EXPECT_EQ(picture->indices, (Bytes{0xC1, 200, 200, 200, 200, 9}));
+    EXPECT_TRUE(std::holds_alternative<PalettePixels>(picture->content));
+    EXPECT_EQ(std::get<PalettePixels>(picture->content).indices,
+              (Bytes{0xC1, 200, 200, 200, 200, 9}));
     const PixelBuffer shown = RenderPicture(*picture);
     EXPECT_EQ(shown.At(0, 0), Argb(0xC1, 255 - 0xC1, 0x40));
     EXPECT_EQ(shown.At(2, 1), Argb(9, 246, 0x40));
@@ -37,8 +40,9 @@ TEST(Pcx, OneBitGivesABlackAndWhitePicture) {
     const auto picture =
         DecodePicture(test::MakePcx(3, 1, 1, 10, 1, 2, {{0b1011'0000, 0b0100'0000}}, {}));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->kind, PictureKind::Mono);
-    EXPECT_EQ(picture->indices, (Bytes{1, 0, 1, 1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(std::holds_alternative<MonoPixels>(picture->content));
+    EXPECT_EQ(std::get<MonoPixels>(picture->content).indices,
+              (Bytes{1, 0, 1, 1, 0, 0, 0, 0, 0, 1}));
     const std::uint32_t w = Argb(255, 255, 255), b = Argb(0, 0, 0);
     EXPECT_EQ(RenderPicture(*picture).pixels,
               (std::vector<std::uint32_t>{w, b, w, w, b, b, b, b, b, w}));
