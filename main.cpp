@@ -1,5 +1,4 @@
 #include "app/program_main.h"
-#include "platform/process.h"
 
 // The program takes no arguments; any that are given are ignored.
-int main() { return qrlogo::platform::EndProcess(qrlogo::ProgramMain(qrlogo::OnProgramExit)); }
+int main() { return qrlogo::ProgramMain(qrlogo::OnProgramExit); }

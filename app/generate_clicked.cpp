@@ -15,7 +15,7 @@
 
 namespace qrlogo {
 
-void OnGenerateClicked() {
+void OnGenerateClicked(platform::HttpClient& http) {
     // Only the path decides: a chosen file that could not be read still shows the box.
     图片框1().SetVisible(TextCompare(LogoPath, Text::FromBytes("")) != 0);
 
@@ -25,7 +25,7 @@ void OnGenerateClicked() {
     const Text url = BuildRequestUrl(Text::FromBytes(编辑框1().Content()));
     // The fetch holds the GUI thread: clicks made meanwhile wait in the queue and are handled
     // during the capture's wait.
-    const ByteSet picture = ByteSet::FromBytes(platform::FetchUrlBody(url.View()));
+    const ByteSet picture = ByteSet::FromBytes(platform::FetchUrlBody(http, url.View()));
     动画框1().SetObjectPicture(id, picture);
 
     const PictureObject* object = 动画框1().FindObject(id);

@@ -35,19 +35,20 @@ MainWindowParts& LiveParts(const char* component) {
 
 }  // namespace
 
-void OpenMainWindow() {
-    platform::SuspendEventDelivery();
+void OpenMainWindow(platform::Platform& platform) {
+    platform.SuspendEventDelivery();
     auto parts = std::make_unique<MainWindowParts>();
-    parts->window = platform::CreateTopWindow(MainWindowLayout());
+    parts->window = platform::CreateTopWindow(platform, MainWindowLayout());
     if (!parts->window) ReportFatalError("the main window could not be created");
     parts->picBox = std::make_unique<PicBox>(parts->window->CustomControlAt(k图片框1));
     parts->cartoonBox = std::make_unique<CartoonBox>(parts->window->CustomControlAt(k动画框1));
     parts->commonDlg = std::make_unique<CommonDlg>();
     parts->window->ButtonAt(k按钮1).SetClickedHandler(OnAddLogoClicked);
-    parts->window->ButtonAt(k按钮2).SetClickedHandler(OnGenerateClicked);
-    parts->window->SetClosedHandler([] { platform::RequestQuit(0); });
+    parts->window->ButtonAt(k按钮2).SetClickedHandler(
+        [&http = platform.Http()] { OnGenerateClicked(http); });
+    parts->window->SetClosedHandler([&platform] { platform.RequestQuit(0); });
     s_parts = std::move(parts);
-    platform::ResumeEventDelivery();
+    platform.ResumeEventDelivery();
 
     OnMainWindowCreated();
     if (MainWindowExists()) s_parts->window->ShowAndActivate();

@@ -10,13 +10,15 @@ class PicBox;      // logo/pic_box.h: the logo picture box
 class CartoonBox;  // qr/cartoon_box.h: the QR display area
 class CommonDlg;   // logo/common_dlg.h: the file-open dialog component
 namespace platform {
+class Platform;
 class TopWindow;
 class EditBox;
 }  // namespace platform
 
 // Builds the main window and its seven components from the layout, fires its created event
-// and shows it. Ends the program through ReportFatalError when it cannot be built.
-void OpenMainWindow();
+// and shows it. Ends the program through ReportFatalError when it cannot be built. Closing
+// the window asks `platform` to quit; 按钮2 fetches through its HTTP client.
+void OpenMainWindow(platform::Platform& platform);
 // Destroys the window and its components; called once the message loop has ended.
 void CloseMainWindowForGood();
 // False from the moment the window is closed.

@@ -12,13 +12,14 @@ Text LogoPath;
 void OnProgramExit() { LogoPath = Text(); }
 
 int ProgramMain(void (*exitRoutine)()) {
-    RouteOutOfMemoryToFatalReport();
-    platform::StartPlatform();
-    platform::RegisterExitRoutine(exitRoutine);
-    OpenMainWindow();
-    platform::RunMessageLoop();
+    platform::Platform platform;
+    RouteOutOfMemoryToFatalReport(platform);
+    platform.Start();
+    platform.RegisterExitRoutine(exitRoutine);
+    OpenMainWindow(platform);
+    platform.RunMessageLoop();
     CloseMainWindowForGood();
-    return 0;
+    return platform.EndProcess(0);
 }
 
 }  // namespace qrlogo

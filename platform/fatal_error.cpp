@@ -12,6 +12,9 @@
 namespace qrlogo {
 namespace {
 
+// A failure may come from any code and any thread, with nothing to pass the platform by, so
+// the report keeps the one platform object that RouteOutOfMemoryToFatalReport is given.
+platform::Platform* s_platform = nullptr;
 std::terminate_handler s_usualTerminate = nullptr;
 std::atomic_flag s_terminating = ATOMIC_FLAG_INIT;
 
@@ -49,16 +52,26 @@ bool IsOutOfMemory(const std::exception_ptr& failure) {
 }  // namespace
 
 [[noreturn]] void ReportFatalError(std::string_view description) {
-    platform::SuspendEventDelivery();
-    platform::DropExitRoutine();
+    if (s_platform != nullptr) {
+        s_platform->SuspendEventDelivery();
+        s_platform->DropExitRoutine();
+    }
     platform::ShowFatalErrorBox(description);
     platform::EndProcessAfterFatalError();
 }
 
-void RouteOutOfMemoryToFatalReport() {
+void RouteOutOfMemoryToFatalReport(platform::Platform& platform) {
+    s_platform = &platform;
     SetOutOfMemoryRoutine(OnHeapExhausted);
     const std::terminate_handler previous = std::set_terminate(OnTerminate);
     if (previous != OnTerminate) s_usualTerminate = previous;
 }
 
+namespace platform {
+
+void ForgetPlatformOfFatalReport(const Platform& platform) {
+    if (s_platform == &platform) s_platform = nullptr;
+}
+
+}  // namespace platform
 }  // namespace qrlogo

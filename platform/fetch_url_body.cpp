@@ -49,11 +49,11 @@ struct HeaderListReleaser {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListReleaser>;
 
-// The run's one HTTP client: libcurl's global state and the cookies and name cache that every
-// request shares.
-class HttpClient {
+}  // namespace
+
+class HttpClient::State {
 public:
-    explicit HttpClient(const CurlFunctions& curl)
+    explicit State(const CurlFunctions& curl)
         : m_curl(curl), m_started(curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
         if (!m_started) return;
         m_share = curl.shareInit();
@@ -61,9 +61,9 @@ public:
         curl.shareSetOption(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         curl.shareSetOption(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
-    HttpClient(const HttpClient&) = delete;
-    HttpClient& operator=(const HttpClient&) = delete;
-    ~HttpClient() {
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
         if (m_share != nullptr) m_curl.shareCleanup(m_share);
         if (m_started) m_curl.globalCleanup();
     }
@@ -76,16 +76,12 @@ private:
     CURLSH* m_share = nullptr;
 };
 
-std::unique_ptr<HttpClient>& ClientSlot() {
-    static std::unique_ptr<HttpClient> client;
-    return client;
-}
+HttpClient::HttpClient() = default;
+HttpClient::~HttpClient() = default;
 
-CURLSH* SharedClientState(const CurlFunctions& curl) {
-    auto& client = ClientSlot();
-    if (client == nullptr) client = std::make_unique<HttpClient>(curl);
-    return client->Share();
-}
+void HttpClient::Close() { m_state.reset(); }
+
+namespace {
 
 // One part of a parsed URL exactly as it stands in the URL; none when the URL lacks it.
 std::optional<std::string> UrlPart(const CurlFunctions& curl, CURLU* url, CURLUPart which) {
@@ -178,7 +174,8 @@ int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions& options) {
+std::vector<std::uint8_t> FetchUrlBody(HttpClient& client, std::string_view url,
+                                       const FetchOptions& options) {
     if (url.empty()) return {};
     // A library that cannot be loaded fetches nothing, like a server that cannot be reached.
     const CurlFunctions* const loaded = Curl();
@@ -186,7 +183,8 @@ std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions&
     const CurlFunctions& curl = *loaded;
     const UrlHandle parsed = ParseUrl(curl, url);
     if (parsed == nullptr) return {};
-    CURLSH* shared = SharedClientState(curl);
+    if (client.m_state == nullptr) client.m_state = std::make_unique<HttpClient::State>(curl);
+    CURLSH* shared = client.m_state->Share();
     if (shared == nullptr) return {};
     const EasyHandle easy(curl.easyInit(), EasyReleaser{curl.easyCleanup});
     if (easy == nullptr) return {};
@@ -245,7 +243,5 @@ std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions&
     curl.easyPerform(e);
     return std::move(received).Take();
 }
-
-void CloseHttpClient() { ClientSlot().reset(); }
 
 }  // namespace qrlogo::platform

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,11 +36,27 @@ struct FetchOptions {
 // the body arrived, or the body is longer than options.largestBody. A transfer that breaks
 // off part-way gives the bytes received until then. Runs on the calling thread, which it
 // blocks for the whole fetch; calls must come from one thread at a time.
-std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions& options = {});
+class HttpClient;
+std::vector<std::uint8_t> FetchUrlBody(HttpClient& client, std::string_view url,
+                                       const FetchOptions& options = {});
 
-// Releases the HTTP client that the first FetchUrlBody opened and that every later call
-// shares (its cookies and name cache). A later FetchUrlBody opens a new one. Called once at the
-// end of the program; if it is not, the client is released as the program exits.
-void CloseHttpClient();
+// The state every fetch through one client shares: libcurl's global state, the cookies and
+// the name cache. Opened by the first fetch, so that libcurl is loaded only when it is used.
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Releases the shared state; a later fetch opens a new one.
+    void Close();
+
+private:
+    friend std::vector<std::uint8_t> FetchUrlBody(HttpClient&, std::string_view,
+                                                  const FetchOptions&);
+    class State;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace qrlogo::platform

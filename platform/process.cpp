@@ -8,28 +8,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/fetch_url_body.h"
 #include "platform/start_folder.h"
 
 namespace qrlogo::platform {
 namespace {
 
-// Made once and deleted only by EndProcess: deleting it from a static destructor would run
-// after the toolkit's own statics are gone.
-QApplication* s_application = nullptr;
-void (*s_exitRoutine)() = nullptr;
-bool s_deliverySuspended = false;
-bool s_quitRequested = false;
-int s_quitCode = 0;
-QEventLoop* s_mainLoop = nullptr;
-
 // The toolkit's messages while it starts, held back: without a display it warns and then
 // aborts, and the program ends with one line and exit code -1 instead. Once it has started
-// they go on as usual.
+// they go on as usual. The toolkit calls its message handler with no context of ours, so
+// what the handler needs while the toolkit starts stays here.
 struct StartMessage {
     QtMsgType type;
     const char* file;
@@ -83,21 +75,26 @@ void PassOnStartMessages() {
 
 // The program takes no arguments: the toolkit gets its name alone, so that none of the
 // toolkit's own options (-qwindowtitle, -display, -platform ...) can act.
-void StartToolkit() {
+std::unique_ptr<QApplication> StartToolkit() {
     static int argc = 1;
     static char name[] = "qrlogo";
     static char* argv[] = {name, nullptr};
     s_usualMessageHandler = qInstallMessageHandler(HoldStartMessage);
-    s_application = new QApplication(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     PassOnStartMessages();
+    return application;
 }
 
 }  // namespace
 
-void StartPlatform() {
+Platform::Platform() = default;
+
+Platform::~Platform() { ForgetPlatformOfFatalReport(*this); }
+
+void Platform::Start() {
     EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
-        StartToolkit();
+        m_application = StartToolkit();
     }
     // The class of the window's WM_CLASS and the Wayland app id: desktops match the window
     // to the desktop entry qrlogo.desktop (its StartupWMClass) by them.
@@ -108,30 +105,30 @@ void StartPlatform() {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void RegisterExitRoutine(void (*routine)()) { s_exitRoutine = routine; }
-void DropExitRoutine() { s_exitRoutine = nullptr; }
+void Platform::RegisterExitRoutine(void (*routine)()) { m_exitRoutine = routine; }
+void Platform::DropExitRoutine() { m_exitRoutine = nullptr; }
 
-void SuspendEventDelivery() { s_deliverySuspended = true; }
-void ResumeEventDelivery() { s_deliverySuspended = false; }
-bool IsEventDeliverySuspended() { return s_deliverySuspended; }
+void Platform::SuspendEventDelivery() { m_deliverySuspended = true; }
+void Platform::ResumeEventDelivery() { m_deliverySuspended = false; }
+bool Platform::IsEventDeliverySuspended() const { return m_deliverySuspended; }
 
-void RunMessageLoop() {
-    if (s_quitRequested) return;
+void Platform::RunMessageLoop() {
+    if (m_quitRequested) return;
     QEventLoop loop;
-    s_mainLoop = &loop;
+    m_mainLoop = &loop;
     loop.exec();
-    s_mainLoop = nullptr;
+    m_mainLoop = nullptr;
 }
 
-void RequestQuit(int code) {
-    s_quitRequested = true;
-    s_quitCode = code;
+void Platform::RequestQuit(int code) {
+    m_quitRequested = true;
+    m_quitCode = code;
     // Ends the main loop only, and only once the event being handled has returned to it:
     // a nested wait inside that event keeps running to its end.
-    if (s_mainLoop != nullptr) s_mainLoop->exit(code);
+    if (m_mainLoop != nullptr) m_mainLoop->exit(code);
 }
 
-bool IsQuitRequested() { return s_quitRequested; }
+bool Platform::IsQuitRequested() const { return m_quitRequested; }
 
 void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -175,16 +172,15 @@ void ShowFatalErrorBox(std::string_view description) {
     std::_Exit(-1);
 }
 
-int EndProcess(int code) {
+int Platform::EndProcess(int code) {
     SuspendEventDelivery();
-    if (auto routine = s_exitRoutine) {
-        s_exitRoutine = nullptr;
+    if (auto routine = m_exitRoutine) {
+        m_exitRoutine = nullptr;
         routine();
     }
-    CloseHttpClient();
-    delete s_application;
-    s_application = nullptr;
-    return s_quitRequested ? s_quitCode : code;
+    m_http.Close();
+    m_application.reset();
+    return m_quitRequested ? m_quitCode : code;
 }
 
 }  // namespace qrlogo::platform

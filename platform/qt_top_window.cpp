@@ -31,10 +31,12 @@ class QtPushButton final : public PushButton {
 public:
     // A click still queued when the window closes reaches no handler: for the program the
     // window and its buttons are gone.
-    // The window owns the button, so it outlives it.
-    QtPushButton(QPushButton* button, const TopWindow& window) : m_button(button) {
-        QObject::connect(button, &QPushButton::clicked, button, [this, &window] {
-            if (m_handler && !IsEventDeliverySuspended() && !window.IsClosed()) m_handler();
+    // The window owns the button, so it outlives it, and the platform outlives the window.
+    QtPushButton(QPushButton* button, const TopWindow& window, const Platform& platform)
+        : m_button(button) {
+        QObject::connect(button, &QPushButton::clicked, button, [this, &window, &platform] {
+            if (m_handler && !platform.IsEventDeliverySuspended() && !window.IsClosed())
+                m_handler();
         });
     }
     void SetClickedHandler(std::function<void()> handler) override {
@@ -144,10 +146,11 @@ struct QtTopWindow::Component {
     QtCustomControl* custom = nullptr;
 };
 
-QtTopWindow::QtTopWindow(const WindowLayout& layout)
+QtTopWindow::QtTopWindow(const Platform& platform, const WindowLayout& layout)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
+      m_platform(platform),
       m_outerWidth(layout.outerWidth),
       m_outerHeight(layout.outerHeight) {
     setObjectName(QStringLiteral("qrlogo-main-window"));
@@ -195,7 +198,7 @@ std::unique_ptr<QtTopWindow::Component> QtTopWindow::MakeComponent(const Control
         case ControlKind::Button: {
             QPushButton* button = MakeButton(text, this);
             component->widget = button;
-            component->button = std::make_unique<QtPushButton>(button, *this);
+            component->button = std::make_unique<QtPushButton>(button, *this, m_platform);
             break;
         }
         case ControlKind::Label:
@@ -317,11 +320,11 @@ bool QtTopWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::unique_ptr<TopWindow> CreateTopWindow(const WindowLayout& layout) {
+std::unique_ptr<TopWindow> CreateTopWindow(const Platform& platform, const WindowLayout& layout) {
     if (QApplication::instance() == nullptr || QGuiApplication::primaryScreen() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<QtTopWindow>(layout);
+    return std::make_unique<QtTopWindow>(platform, layout);
 }
 
 }  // namespace qrlogo::platform

@@ -9,13 +9,14 @@
 
 namespace qrlogo::platform {
 
+class Platform;
 class QtCustomControl;
 
 // The main window. Closing it hides it and marks it closed; its widgets stay alive, hidden,
 // so that a handler still running when the window closes never touches freed objects.
 class QtTopWindow final : public QWidget, public TopWindow {
 public:
-    explicit QtTopWindow(const WindowLayout& layout);
+    QtTopWindow(const Platform& platform, const WindowLayout& layout);
     ~QtTopWindow() override;
 
     void SetCaption(std::string_view codePageBytes) override;
@@ -42,6 +43,7 @@ private:
     void SetTabOrder(const WindowLayout& layout);
     void KeepOuterSize();
 
+    const Platform& m_platform;
     int m_outerWidth;
     int m_outerHeight;
     bool m_closed = false;

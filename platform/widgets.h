@@ -13,6 +13,8 @@
 
 namespace qrlogo::platform {
 
+class Platform;  // platform/process.h
+
 // The kinds of component a window layout holds. The file-open dialog component has no
 // window of its own: the platform makes nothing for it.
 enum class ControlKind { Button, PicBox, Label, CartoonBox, CommonDlg, EditBox };
@@ -77,7 +79,7 @@ public:
 
 // Creates the window hidden, centred on the primary screen, with every component as the
 // layout says (created hidden, stacked, then shown where the layout says so). None when the
-// toolkit cannot make it.
-std::unique_ptr<TopWindow> CreateTopWindow(const WindowLayout& layout);
+// toolkit cannot make it. Its buttons deliver no click while `platform` suspends delivery.
+std::unique_ptr<TopWindow> CreateTopWindow(const Platform& platform, const WindowLayout& layout);
 
 }  // namespace qrlogo::platform

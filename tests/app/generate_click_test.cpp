@@ -28,7 +28,7 @@ constexpr int kServicePort = 48151;  // where the program asks, as built
 class GenerateClickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::StartPlatformOnce();
+        platform::Platform& platform = test::StartPlatformOnce();
         // The test runs in a network namespace of its own: the program's port is free for ours.
         m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
         ASSERT_TRUE(m_service->Running()) << m_service->Error();
@@ -39,7 +39,7 @@ protected:
         fs::create_directories(m_folder);
         fs::current_path(m_folder);
         LogoPath = Text();
-        OpenMainWindow();
+        OpenMainWindow(platform);
     }
     void TearDown() override {
         CloseMainWindowForGood();

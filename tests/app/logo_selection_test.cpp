@@ -48,7 +48,7 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 class LogoSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::StartPlatformOnce();
+        platform::Platform& platform = test::StartPlatformOnce();
         // The test runs in a network namespace of its own: the program's port is free for ours.
         m_service = std::make_unique<test::QrServiceProcess>(kServicePort);
         m_startDirectory = fs::current_path();
@@ -58,7 +58,7 @@ protected:
         m_logo = m_folder / "标志.bmp";
         WriteFile(m_logo, test::RedBlueBmp());
         LogoPath = Text();
-        OpenMainWindow();
+        OpenMainWindow(platform);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::MainWindowWidget()));
         platform::WaitProcessingEvents(150);
     }

@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, EscClosesTheWindowFromTheEditBox) {
     QTest::keyClicks(Component("编辑框1"), "typing");
     QTest::keyClick(Component("编辑框1"), Qt::Key_Escape);
     EXPECT_FALSE(MainWindowExists());
-    EXPECT_TRUE(platform::IsQuitRequested());
+    EXPECT_TRUE(test::StartPlatformOnce().IsQuitRequested());
     EXPECT_FALSE(platform::MainWindowWidget()->isVisible());
     // A click still queued when the window closed reaches no handler.
     qobject_cast<QPushButton*>(Component("按钮2"))->click();

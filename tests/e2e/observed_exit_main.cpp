@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "app/program_main.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -20,4 +19,4 @@ void ObservedExit() {
 
 }  // namespace
 
-int main() { return qrlogo::platform::EndProcess(qrlogo::ProgramMain(ObservedExit)); }
+int main() { return qrlogo::ProgramMain(ObservedExit); }

@@ -34,7 +34,8 @@ TEST(CurlLibrary, IsLoadedAtTheFirstFetch) {
         {
             const bool loadedAtStart = CurlIsLoaded();
             // Port 1 on loopback refuses the connection: nothing is fetched, but it is tried.
-            FetchUrlBody("http://127.0.0.1:1/");
+            HttpClient client;
+            FetchUrlBody(client, "http://127.0.0.1:1/");
             std::exit(!loadedAtStart && CurlIsLoaded() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

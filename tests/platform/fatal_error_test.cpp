@@ -45,9 +45,9 @@ void DismissTheBoxWhenShown() {
 }
 
 void FailFatally(void (*failure)()) {
-    test::StartPlatformOnce();
-    RouteOutOfMemoryToFatalReport();
-    platform::RegisterExitRoutine(MarkExitRoutine);
+    platform::Platform& platform = test::StartPlatformOnce();
+    RouteOutOfMemoryToFatalReport(platform);
+    platform.RegisterExitRoutine(MarkExitRoutine);
     DismissTheBoxWhenShown();
     failure();
 }
@@ -76,7 +76,7 @@ TEST(ReportFatalErrorDeathTest, MemoryThatRunsOutWhereNothingExpectsItIsFatal) {
     if (!test::kAddressSpaceCanBeLimited) GTEST_SKIP() << "a sanitizer's shadow needs the space";
     // In a handler on the GUI thread: the failure leaves the event loop, as in the program.
     EXPECT_EXIT(FailFatally([] {
-                    RouteOutOfMemoryToFatalReport();
+                    RouteOutOfMemoryToFatalReport(test::StartPlatformOnce());
                     if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
                     QTimer::singleShot(0, AllocateBeyondTheLimit);
                     []() noexcept { platform::WaitProcessingEvents(5000); }();
@@ -84,7 +84,7 @@ TEST(ReportFatalErrorDeathTest, MemoryThatRunsOutWhereNothingExpectsItIsFatal) {
                 ::testing::ExitedWithCode(255), "box said: .*out of memory");
     // On a thread of its own, where no box can be shown: the line on stderr is the report.
     EXPECT_EXIT(FailFatally([] {
-                    RouteOutOfMemoryToFatalReport();
+                    RouteOutOfMemoryToFatalReport(test::StartPlatformOnce());
                     if (!test::LimitAddressSpace(150u << 20)) std::_Exit(2);
                     std::thread(AllocateBeyondTheLimit).join();
                 }),

@@ -27,8 +27,14 @@ std::string AsString(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// One client for the whole test program, as the program has one for its run.
+HttpClient& Client() {
+    static HttpClient client;
+    return client;
+}
+
 std::string Fetch(std::string_view url, const FetchOptions& options = {}) {
-    return AsString(FetchUrlBody(url, options));
+    return AsString(FetchUrlBody(Client(), url, options));
 }
 
 // A body of `size` bytes that is not one repeated byte, so lost or moved blocks show.
@@ -318,8 +324,8 @@ TEST(FetchUrlBody, WorksAgainAfterTheClientWasClosed) {
     LoopbackHttpServer server(
         [](const std::string&) { return Answer{HttpResponse("200 OK", "again")}; });
     EXPECT_EQ(Fetch(server.Url("/q")), "again");
-    CloseHttpClient();
-    CloseHttpClient();
+    Client().Close();
+    Client().Close();
     EXPECT_EQ(Fetch(server.Url("/q")), "again");
 }
 

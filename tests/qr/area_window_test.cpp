@@ -52,8 +52,8 @@ private:
 class AreaWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::StartPlatformOnce();
-        OpenMainWindow();
+        platform::Platform& platform = test::StartPlatformOnce();
+        OpenMainWindow(platform);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::MainWindowWidget()));
         platform::WaitProcessingEvents(150);
     }

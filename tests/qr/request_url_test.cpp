@@ -32,6 +32,7 @@ TEST(QrRequestPrefix, IsTheServiceHostAndTheFixedQuery) {
 }
 
 TEST(BuildRequestUrl, EscapesTheTextOnTheWire) {
+    platform::HttpClient client;
     LoopbackHttpServer server(
         [](const std::string&) { return Answer{HttpResponse("200 OK", "png")}; });
     struct Case {
@@ -53,7 +54,7 @@ TEST(BuildRequestUrl, EscapesTheTextOnTheWire) {
         {"empty text", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::FetchUrlBody(UrlAt(server, c.content)).size(), 3u)
+        EXPECT_EQ(platform::FetchUrlBody(client, UrlAt(server, c.content)).size(), 3u)
             << "case: " << c.name;
         const auto requests = server.Requests();
         ASSERT_FALSE(requests.empty());
@@ -64,6 +65,7 @@ TEST(BuildRequestUrl, EscapesTheTextOnTheWire) {
 }
 
 TEST(BuildRequestUrl, TextsOfUpTo2006BytesAreSentWhateverTheirEscapes) {
+    platform::HttpClient client;
     LoopbackHttpServer server(
         [](const std::string&) { return Answer{HttpResponse("200 OK", "png")}; });
     // 35 bytes of fixed path and query before the text and 6 after it leave 2006 for the text
@@ -86,7 +88,7 @@ TEST(BuildRequestUrl, TextsOfUpTo2006BytesAreSentWhateverTheirEscapes) {
     for (const Case& c : cases) {
         const std::string url = UrlAt(server, c.content);
         const int before = server.Connections();
-        EXPECT_EQ(platform::FetchUrlBody(url).empty(), !c.sent) << "case: " << c.name;
+        EXPECT_EQ(platform::FetchUrlBody(client, url).empty(), !c.sent) << "case: " << c.name;
         EXPECT_EQ(server.Connections() - before, c.sent ? 1 : 0) << "case: " << c.name;
         if (c.sent) {
             EXPECT_EQ(RequestLine(server.Requests().back()),

@@ -11,6 +11,7 @@
 #include "logo/pic_box.h"
 #include "platform/codepage.h"
 #include "platform/fetch_url_body.h"
+#include "platform/process.h"
 #include "qr/cartoon_box.h"
 #include "qr/request.h"
 #include "tests/scan/zbar_decode.h"
@@ -129,8 +130,7 @@ Readings ReadBmp(const ByteSet& bmp) {
 }
 
 ScanChain::ScanChain(int servicePort) : m_servicePort(servicePort) {
-    StartPlatformOnce();
-    OpenMainWindow();
+    OpenMainWindow(StartPlatformOnce());
 }
 
 ScanChain::~ScanChain() { CloseMainWindowForGood(); }
@@ -140,6 +140,7 @@ ByteSet ScanChain::Snapshot(std::string_view codePageText, const ByteSet& logo) 
     const std::string url(BuildRequestUrl(Text::FromBytes(codePageText)).View());
     const std::string target = url.substr(url.find("/api.php"));
     return SnapshotOfPicture(ByteSet::FromBytes(platform::FetchUrlBody(
+                                 StartPlatformOnce().Http(),
                                  "http://127.0.0.1:" + std::to_string(m_servicePort) + target)),
                              logo);
 }
@@ -147,7 +148,7 @@ ByteSet ScanChain::Snapshot(std::string_view codePageText, const ByteSet& logo) 
 ByteSet ScanChain::SnapshotOfPicture(const ByteSet& code, const ByteSet& logo) {
     if (++m_objects > kObjectsPerWindow) {
         CloseMainWindowForGood();
-        OpenMainWindow();
+        OpenMainWindow(StartPlatformOnce());
         m_objects = 1;
     }
     图片框1().SetPicture(logo);

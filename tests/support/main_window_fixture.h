@@ -14,8 +14,7 @@ namespace qrlogo::test {
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartPlatformOnce();
-        OpenMainWindow();
+        OpenMainWindow(StartPlatformOnce());
         QApplication::processEvents();
     }
     void TearDown() override { CloseMainWindowForGood(); }

@@ -4,9 +4,15 @@
 
 namespace qrlogo::test {
 
-void StartPlatformOnce() {
-    static const bool started = (platform::StartPlatform(), true);
-    (void)started;
+platform::Platform& StartPlatformOnce() {
+    // Never destroyed: releasing the toolkit from a static destructor would run after the
+    // toolkit's own statics are gone.
+    static platform::Platform* const started = [] {
+        auto* platform = new platform::Platform();
+        platform->Start();
+        return platform;
+    }();
+    return *started;
 }
 
 }  // namespace qrlogo::test

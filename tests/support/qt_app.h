@@ -1,9 +1,13 @@
 #pragma once
 
+namespace qrlogo::platform {
+class Platform;
+}
+
 namespace qrlogo::test {
 
-// Starts the platform (toolkit included) once for an in-process GUI test program, as the
-// program's entry routine does. Safe to call from every test.
-void StartPlatformOnce();
+// The test program's platform object, started (toolkit included) at the first call as the
+// program's entry routine starts its own. Safe to call from every test.
+platform::Platform& StartPlatformOnce();
 
 }  // namespace qrlogo::test
