@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -27,9 +28,16 @@ struct RequestRecord {
 
 // Keeps the raw target: the library hands the access handler the path alone, already decoded,
 // and the query split up by its own rules.
+//
+// Then hides the query from the library, which is called before it splits the query: it would
+// keep every parameter in the connection's memory, and when they do not fit (a few hundred
+// "&") it answers nothing at all. The query is read from the kept target instead, and the
+// request line lies in the connection's own read buffer, so ending the text after the "?" is
+// all it takes.
 void* OnRequestLine(void*, const char* uri, MHD_Connection*) {
     auto record = std::make_unique<RequestRecord>();
     record->target = uri;
+    if (char* question = std::strchr(const_cast<char*>(uri), '?')) question[1] = '\0';
     return record.release();
 }
 

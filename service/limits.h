@@ -27,6 +27,10 @@ inline constexpr std::size_t kMaxTextBytes = 7089;
 // parameters; longer targets are refused with 414.
 inline constexpr std::size_t kMaxTargetBytes = 3 * kMaxTextBytes + 1024;
 
+// Items of a query ("a=1&b=2" has two): the service reads eight parameters, and a client's own
+// extras fit many times over; a query of more items is refused with 400.
+inline constexpr std::size_t kMaxQueryItems = 64;
+
 // Per-connection memory for the request line and headers. A request line beyond it gets 414 and
 // oversized headers 431, both from the HTTP library before any of our code runs.
 inline constexpr std::size_t kConnectionMemoryBytes = 32 * 1024;

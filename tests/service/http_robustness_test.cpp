@@ -33,6 +33,12 @@ std::optional<double> HealthzMilliseconds(int port) {
     return elapsed.count();
 }
 
+std::string Repeated(std::string_view part, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i) whole += part;
+    return whole;
+}
+
 class OpenSocket {
 public:
     explicit OpenSocket(int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
@@ -104,6 +110,10 @@ TEST(HttpRobustness, EveryBadRequestGetsItsStatusAndTheServiceGoesOn) {
          "does not fit"},
         {"too long for any level", get("/api.php?text=" + std::string(3000, 'x')), 400,
          "does not fit"},
+        {"a thousand parameters", get("/api.php?" + Repeated("text=a&", 1000)), 400,
+         "too many query parameters"},
+        {"a thousand empty items", get("/api.php?" + Repeated("&", 1000) + "text=a"), 400,
+         "too many query parameters"},
         {"target beyond our limit", get("/api.php?text=" + std::string(30000, 'x')), 414,
          "too long"},
         {"request line beyond the connection memory",
