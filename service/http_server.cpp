@@ -1,6 +1,8 @@
 #include "service/http_server.h"
 
+#include <fcntl.h>
 #include <microhttpd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "service/access_log.h"
+#include "service/connection_watch.h"
 #include "service/limits.h"
 #include "service/routes.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 // One per request: created when the request line arrives, ended when the request completes.
 struct RequestRecord {
+    ConnectionWatch* watch = nullptr;
+    ConnectionWatch::Connection* connection = nullptr;
     std::string target;
     std::string method;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -34,8 +39,12 @@ struct RequestRecord {
 // "&") it answers nothing at all. The query is read from the kept target instead, and the
 // request line lies in the connection's own read buffer, so ending the text after the "?" is
 // all it takes.
-void* OnRequestLine(void*, const char* uri, MHD_Connection*) {
+void* OnRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
     auto record = std::make_unique<RequestRecord>();
+    record->watch = static_cast<ConnectionWatch*>(cls);
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    record->connection = static_cast<ConnectionWatch::Connection*>(info->socket_context);
     record->target = uri;
     if (char* question = std::strchr(const_cast<char*>(uri), '?')) question[1] = '\0';
     return record.release();
@@ -44,8 +53,10 @@ void* OnRequestLine(void*, const char* uri, MHD_Connection*) {
 void OnRequestCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
     std::unique_ptr<RequestRecord> record(static_cast<RequestRecord*>(*context));
     *context = nullptr;
+    if (!record) return;
+    record->watch->Answered(record->connection);
     const bool accessLog = *static_cast<const bool*>(cls);
-    if (!record || !accessLog || record->status == 0) return;
+    if (!accessLog || record->status == 0) return;
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - record->started;
     const std::string line = FormatAccessLogLine(record->method, record->target, record->status,
@@ -79,10 +90,16 @@ MHD_Result Answer(MHD_Connection* connection, RequestRecord& record) {
     return queued;
 }
 
-void OnConnectionChange(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
-    auto& activity = *static_cast<ConnectionActivity*>(cls);
-    activity.open += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
-    activity.lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+void OnConnectionChange(void* cls, MHD_Connection* connection, void** socketContext,
+                        MHD_ConnectionNotificationCode code) {
+    auto& watch = *static_cast<ConnectionWatch*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        *socketContext = watch.Opened(info->connect_fd);
+    } else {
+        watch.Closed(static_cast<ConnectionWatch::Connection*>(*socketContext));
+    }
 }
 
 // The library calls this once when the headers are in and again when the whole request is.
@@ -93,10 +110,25 @@ MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char*
     auto* record = static_cast<RequestRecord*>(*context);
     if (!record || record->status != 0) return MHD_NO;
     if (record->method.empty()) {
+        record->watch->RequestArrived(record->connection);
         record->method = method;
         if (!HasBody(connection)) return MHD_YES;
     }
     return Answer(connection, *record);
+}
+
+// Hands the connections the kernel has queued on the listening socket to the workers: their
+// clients have connected, so they are answered rather than reset.
+void TakeQueuedConnections(MHD_Daemon* daemon, int listening) {
+    fcntl(listening, F_SETFL, fcntl(listening, F_GETFL) | O_NONBLOCK);
+    for (;;) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        const int client = accept4(listening, reinterpret_cast<sockaddr*>(&address), &length,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) return;
+        MHD_add_connection(daemon, client, reinterpret_cast<sockaddr*>(&address), length);
+    }
 }
 
 }  // namespace
@@ -108,11 +140,13 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
     auto server = std::make_unique<HttpServer>(Key{}, options.accessLog);
     server->m_handedSocket = options.listenSocket >= 0;
+    server->m_watch = std::make_unique<ConnectionWatch>(
+        std::chrono::seconds(options.requestDeadlineSeconds), options.maxConnections);
+    ConnectionWatch* watch = server->m_watch.get();
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
-    // Stopping gives a handed-over socket back instead of shutting it down, which needs the
-    // library's inter-thread channel.
-    if (server->m_handedSocket) flags |= MHD_USE_ITC;
+    // Stopping takes the listening socket back from the workers, which needs the library's
+    // inter-thread channel.
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
     if (address.ipv6 && !server->m_handedSocket) flags |= MHD_USE_IPv6;
     // Either the handed-over socket or the address to bind.
     const MHD_OptionItem bindTo[] = {
@@ -126,13 +160,13 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
         MHD_OPTION_ARRAY, bindTo,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_LIMIT, options.maxConnections + kConnectionHeadroom,
         MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryBytes,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
-        MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, nullptr,
+        MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, watch,
         MHD_OPTION_NOTIFY_COMPLETED, OnRequestCompleted, &server->m_accessLog,
-        MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, &server->m_activity,
+        MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, watch,
         MHD_OPTION_END);
     // clang-format on
     if (!server->m_daemon) {
@@ -144,11 +178,27 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     return server;
 }
 
-std::chrono::steady_clock::duration HttpServer::QuietFor() const {
-    if (m_activity.open > 0) return {};
-    const std::chrono::steady_clock::time_point since{
-        std::chrono::steady_clock::duration(m_activity.lastChange.load())};
-    return std::chrono::steady_clock::now() - since;
+HttpServer::HttpServer(Key, bool accessLog) : m_accessLog(accessLog) {}
+
+std::chrono::steady_clock::duration HttpServer::QuietFor() const { return m_watch->QuietFor(); }
+
+void HttpServer::Stop(std::chrono::steady_clock::duration grace) {
+    if (!m_daemon) return;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
+    if (!m_handedSocket && listening != MHD_INVALID_SOCKET) {
+        TakeQueuedConnections(m_daemon, listening);
+        // Refuses connections from now on; the descriptor stays open until the daemon stops,
+        // as the workers may still hold it.
+        shutdown(listening, SHUT_RDWR);
+    }
+    m_watch->Drain();
+    m_watch->WaitUntilNoneOpen(deadline);
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
+    // After quiescing, the socket is ours to close; closing a handed-over one leaves the
+    // service manager's listening.
+    if (listening != MHD_INVALID_SOCKET) close(listening);
 }
 
 HttpServer::~HttpServer() {

@@ -1,0 +1,131 @@
+#include "service/connection_watch.h"
+
+#include <sys/socket.h>
+
+#include <iterator>
+
+namespace qrlogo::service {
+
+struct ConnectionWatch::Connection {
+    int socket = -1;
+    std::list<Connection>::iterator self{};
+    // Set while the connection waits for a request.
+    bool waiting = false;
+    std::list<Connection*>::iterator position{};
+    Clock::time_point waitingSince{};
+    bool answeredBefore = false;
+    // Shut down by the watch; the library has not closed it yet.
+    bool closing = false;
+};
+
+ConnectionWatch::ConnectionWatch(Clock::duration requestDeadline, std::size_t maxConnections)
+    : m_requestDeadline(requestDeadline),
+      m_maxConnections(maxConnections),
+      m_deadlines([this] { KeepDeadlines(); }) {}
+
+ConnectionWatch::~ConnectionWatch() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_firstWaiting.notify_all();
+    m_deadlines.join();
+}
+
+ConnectionWatch::Connection* ConnectionWatch::Opened(int socket) {
+    const std::lock_guard lock(m_mutex);
+    Connection& connection = m_open.emplace_back();
+    connection.socket = socket;
+    connection.self = std::prev(m_open.end());
+    m_lastChange = Clock::now();
+    // The one waiting longest goes, never a connection whose request is being answered.
+    if (m_open.size() > m_maxConnections && !m_waiting.empty()) Close(m_waiting.front());
+    StartWaiting(&connection);
+    return &connection;
+}
+
+void ConnectionWatch::RequestArrived(Connection* connection) {
+    const std::lock_guard lock(m_mutex);
+    StopWaiting(connection);
+}
+
+void ConnectionWatch::Answered(Connection* connection) {
+    const std::lock_guard lock(m_mutex);
+    if (connection->closing) return;
+    connection->answeredBefore = true;
+    if (m_draining) {
+        Close(connection);
+    } else {
+        StartWaiting(connection);
+    }
+}
+
+void ConnectionWatch::Closed(Connection* connection) {
+    const std::lock_guard lock(m_mutex);
+    StopWaiting(connection);
+    m_open.erase(connection->self);
+    m_lastChange = Clock::now();
+    if (m_open.empty()) m_noneOpen.notify_all();
+}
+
+void ConnectionWatch::Drain() {
+    const std::lock_guard lock(m_mutex);
+    m_draining = true;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        Connection* connection = *it++;
+        if (connection->answeredBefore) Close(connection);
+    }
+}
+
+bool ConnectionWatch::WaitUntilNoneOpen(Clock::time_point deadline) {
+    std::unique_lock lock(m_mutex);
+    return m_noneOpen.wait_until(lock, deadline, [this] { return m_open.empty(); });
+}
+
+ConnectionWatch::Clock::duration ConnectionWatch::QuietFor() const {
+    const std::lock_guard lock(m_mutex);
+    if (!m_open.empty()) return {};
+    return Clock::now() - m_lastChange;
+}
+
+// Sleeps until the oldest waiting connection's deadline, closes it when it is still waiting
+// then, and so on; connections start waiting in the order of their deadlines.
+void ConnectionWatch::KeepDeadlines() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (m_waiting.empty()) {
+            m_firstWaiting.wait(lock);
+            continue;
+        }
+        Connection* oldest = m_waiting.front();
+        const Clock::time_point due = oldest->waitingSince + m_requestDeadline;
+        if (Clock::now() >= due) {
+            Close(oldest);
+        } else {
+            m_firstWaiting.wait_until(lock, due);
+        }
+    }
+}
+
+void ConnectionWatch::StartWaiting(Connection* connection) {
+    connection->waitingSince = Clock::now();
+    connection->waiting = true;
+    connection->position = m_waiting.insert(m_waiting.end(), connection);
+    if (m_waiting.size() == 1) m_firstWaiting.notify_one();
+}
+
+void ConnectionWatch::StopWaiting(Connection* connection) {
+    if (!connection->waiting) return;
+    m_waiting.erase(connection->position);
+    connection->waiting = false;
+}
+
+// The socket stays open until the library closes it after Closed, which needs the lock held
+// here, so the descriptor cannot belong to another connection yet.
+void ConnectionWatch::Close(Connection* connection) {
+    StopWaiting(connection);
+    connection->closing = true;
+    shutdown(connection->socket, SHUT_RDWR);
+}
+
+}  // namespace qrlogo::service
