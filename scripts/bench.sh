@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark program in build/bin and the service benchmark script.
+# Runs every benchmark program in build/bin and the service benchmark scripts.
 set -euo pipefail
 bin=${1:-build/bin}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,4 +11,6 @@ done
 if [ -x "$root/bench/service/run.sh" ]; then
     echo "== service"
     "$root/bench/service/run.sh" "$bin"
+    echo "== service under hostile clients"
+    "$root/bench/service/hostile_clients.py" "$bin"
 fi
