@@ -28,12 +28,24 @@ ConnectionWatch::~ConnectionWatch() {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_firstWaiting.notify_all();
+    m_stopped.notify_all();
     m_deadlines.join();
+}
+
+void ConnectionWatch::Announced() {
+    const std::lock_guard lock(m_mutex);
+    ++m_announced;
+}
+
+void ConnectionWatch::Withdrawn() {
+    const std::lock_guard lock(m_mutex);
+    --m_announced;
+    if (m_open.empty() && m_announced == 0) m_noneOpen.notify_all();
 }
 
 ConnectionWatch::Connection* ConnectionWatch::Opened(int socket) {
     const std::lock_guard lock(m_mutex);
+    if (m_announced > 0) --m_announced;
     Connection& connection = m_open.emplace_back();
     connection.socket = socket;
     connection.self = std::prev(m_open.end());
@@ -65,7 +77,7 @@ void ConnectionWatch::Closed(Connection* connection) {
     StopWaiting(connection);
     m_open.erase(connection->self);
     m_lastChange = Clock::now();
-    if (m_open.empty()) m_noneOpen.notify_all();
+    if (m_open.empty() && m_announced == 0) m_noneOpen.notify_all();
 }
 
 void ConnectionWatch::Drain() {
@@ -79,7 +91,8 @@ void ConnectionWatch::Drain() {
 
 bool ConnectionWatch::WaitUntilNoneOpen(Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
-    return m_noneOpen.wait_until(lock, deadline, [this] { return m_open.empty(); });
+    return m_noneOpen.wait_until(lock, deadline,
+                                 [this] { return m_open.empty() && m_announced == 0; });
 }
 
 ConnectionWatch::Clock::duration ConnectionWatch::QuietFor() const {
@@ -89,12 +102,14 @@ ConnectionWatch::Clock::duration ConnectionWatch::QuietFor() const {
 }
 
 // Sleeps until the oldest waiting connection's deadline, closes it when it is still waiting
-// then, and so on; connections start waiting in the order of their deadlines.
+// then, and so on; connections start waiting in the order of their deadlines. With none
+// waiting it sleeps one deadline's length, which ends before that of any connection that starts
+// waiting meanwhile, so the workers never need to wake it.
 void ConnectionWatch::KeepDeadlines() {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         if (m_waiting.empty()) {
-            m_firstWaiting.wait(lock);
+            m_stopped.wait_for(lock, m_requestDeadline);
             continue;
         }
         Connection* oldest = m_waiting.front();
@@ -102,7 +117,7 @@ void ConnectionWatch::KeepDeadlines() {
         if (Clock::now() >= due) {
             Close(oldest);
         } else {
-            m_firstWaiting.wait_until(lock, due);
+            m_stopped.wait_until(lock, due);
         }
     }
 }
@@ -111,7 +126,6 @@ void ConnectionWatch::StartWaiting(Connection* connection) {
     connection->waitingSince = Clock::now();
     connection->waiting = true;
     connection->position = m_waiting.insert(m_waiting.end(), connection);
-    if (m_waiting.size() == 1) m_firstWaiting.notify_one();
 }
 
 void ConnectionWatch::StopWaiting(Connection* connection) {

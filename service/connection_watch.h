@@ -28,6 +28,10 @@ public:
     ConnectionWatch(const ConnectionWatch&) = delete;
     ConnectionWatch& operator=(const ConnectionWatch&) = delete;
 
+    // A connection was handed to the library, which reports it Opened a little later from one
+    // of its workers; or, when it refused the connection at once, Withdrawn instead.
+    void Announced();
+    void Withdrawn();
     // A connection on `socket` was accepted; it waits for its first request from now. The
     // result identifies it in the calls below until Closed.
     Connection* Opened(int socket);
@@ -42,7 +46,9 @@ public:
     // those waiting after an answer, the others when answered. One waiting for its first
     // request keeps its deadline, since its request may be on its way.
     void Drain();
-    // Waits until no connection is open or `deadline` has passed; true when none is open.
+    // Waits until no connection is open or announced, or `deadline` has passed; true when none
+    // is. A connection the library drops between the two (for want of memory) is waited for
+    // until the deadline.
     bool WaitUntilNoneOpen(Clock::time_point deadline);
 
     // How long no connection has been open; zero while one is.
@@ -58,12 +64,13 @@ private:
     const std::size_t m_maxConnections;
 
     mutable std::mutex m_mutex;
-    // Signalled when a connection starts waiting where none did, and to stop.
-    std::condition_variable m_firstWaiting;
+    // Signalled to end the deadline thread.
+    std::condition_variable m_stopped;
     // Signalled when the last connection has closed.
     std::condition_variable m_noneOpen;
     std::list<Connection> m_open;
     std::list<Connection*> m_waiting;  // oldest first
+    std::size_t m_announced = 0;
     Clock::time_point m_lastChange = Clock::now();
     bool m_draining = false;
     bool m_stopping = false;

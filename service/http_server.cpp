@@ -1,7 +1,7 @@
 #include "service/http_server.h"
 
-#include <fcntl.h>
 #include <microhttpd.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "service/acceptor.h"
 #include "service/access_log.h"
 #include "service/connection_watch.h"
 #include "service/limits.h"
@@ -117,20 +118,6 @@ MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char*
     return Answer(connection, *record);
 }
 
-// Hands the connections the kernel has queued on the listening socket to the workers: their
-// clients have connected, so they are answered rather than reset.
-void TakeQueuedConnections(MHD_Daemon* daemon, int listening) {
-    fcntl(listening, F_SETFL, fcntl(listening, F_GETFL) | O_NONBLOCK);
-    for (;;) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        const int client = accept4(listening, reinterpret_cast<sockaddr*>(&address), &length,
-                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (client < 0) return;
-        MHD_add_connection(daemon, client, reinterpret_cast<sockaddr*>(&address), length);
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
@@ -140,41 +127,51 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
     auto server = std::make_unique<HttpServer>(Key{}, options.accessLog);
     server->m_handedSocket = options.listenSocket >= 0;
+    const int listening = server->m_handedSocket
+                              ? options.listenSocket
+                              : ListenOn(address, static_cast<int>(kListenBacklog), error);
+    if (listening < 0) return nullptr;
     server->m_watch = std::make_unique<ConnectionWatch>(
         std::chrono::seconds(options.requestDeadlineSeconds), options.maxConnections);
     ConnectionWatch* watch = server->m_watch.get();
 
-    // Stopping takes the listening socket back from the workers, which needs the library's
+    // Our acceptor hands the connections over, which wakes a worker through the library's
     // inter-thread channel.
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
-    if (address.ipv6 && !server->m_handedSocket) flags |= MHD_USE_IPv6;
-    // Either the handed-over socket or the address to bind.
-    const MHD_OptionItem bindTo[] = {
-        server->m_handedSocket
-            ? MHD_OptionItem{MHD_OPTION_LISTEN_SOCKET, options.listenSocket, nullptr}
-            : MHD_OptionItem{MHD_OPTION_SOCK_ADDR, 0,
-                             const_cast<sockaddr_storage*>(&address.address)},
-        {MHD_OPTION_END, 0, nullptr}};
+    const unsigned flags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET;
     // One option and its arguments a line, each of the type the library reads.
     // clang-format off
-    server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
-        MHD_OPTION_ARRAY, bindTo,
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, options.maxConnections + kConnectionHeadroom,
         MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryBytes,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, watch,
         MHD_OPTION_NOTIFY_COMPLETED, OnRequestCompleted, &server->m_accessLog,
         MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, watch,
         MHD_OPTION_END);
     // clang-format on
-    if (!server->m_daemon) {
-        error = "cannot listen on the address (in use, or not this machine's)";
+    if (!daemon) {
+        close(listening);
+        error = "the HTTP library did not start";
         return nullptr;
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(server->m_daemon, MHD_DAEMON_INFO_BIND_PORT);
-    server->m_port = info ? info->port : 0;
+    server->m_daemon = daemon;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+        server->m_port = ntohs(bound.ss_family == AF_INET6
+                                   ? reinterpret_cast<const sockaddr_in6&>(bound).sin6_port
+                                   : reinterpret_cast<const sockaddr_in&>(bound).sin_port);
+    }
+    // A connection the library cannot take (at its own limit, or out of memory) it closes.
+    server->m_acceptor = std::make_unique<Acceptor>(
+        listening, [daemon, watch](int socket, const sockaddr* client, socklen_t clientLength) {
+            watch->Announced();
+            if (MHD_add_connection(daemon, socket, client, clientLength) != MHD_YES) {
+                watch->Withdrawn();
+            }
+        });
     return server;
 }
 
@@ -185,29 +182,21 @@ std::chrono::steady_clock::duration HttpServer::QuietFor() const { return m_watc
 void HttpServer::Stop(std::chrono::steady_clock::duration grace) {
     if (!m_daemon) return;
     const auto deadline = std::chrono::steady_clock::now() + grace;
-    const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
-    if (!m_handedSocket && listening != MHD_INVALID_SOCKET) {
-        TakeQueuedConnections(m_daemon, listening);
-        // Refuses connections from now on; the descriptor stays open until the daemon stops,
-        // as the workers may still hold it.
-        shutdown(listening, SHUT_RDWR);
-    }
+    // Connections made to a handed-over socket wait there for the next start, so only our
+    // own socket's are taken before it closes.
+    m_acceptor->Stop(!m_handedSocket);
     m_watch->Drain();
     m_watch->WaitUntilNoneOpen(deadline);
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
-    // After quiescing, the socket is ours to close; closing a handed-over one leaves the
-    // service manager's listening.
-    if (listening != MHD_INVALID_SOCKET) close(listening);
 }
 
+// Closing a handed-over socket closes our descriptor only: the service manager keeps
+// listening on its own.
 HttpServer::~HttpServer() {
     if (!m_daemon) return;
-    // The service manager still listens on a handed-over socket: connections that arrive
-    // from here on wait there for the next start, so it is closed, never shut down.
-    const MHD_socket handed = m_handedSocket ? MHD_quiesce_daemon(m_daemon) : MHD_INVALID_SOCKET;
+    m_acceptor->Stop(false);
     MHD_stop_daemon(m_daemon);
-    if (handed != MHD_INVALID_SOCKET) close(handed);
 }
 
 }  // namespace qrlogo::service

@@ -12,6 +12,7 @@ struct MHD_Daemon;
 
 namespace qrlogo::service {
 
+class Acceptor;
 class ConnectionWatch;
 
 struct ServerOptions {
@@ -66,6 +67,7 @@ private:
     bool m_handedSocket = false;
     std::unique_ptr<ConnectionWatch> m_watch;
     MHD_Daemon* m_daemon = nullptr;
+    std::unique_ptr<Acceptor> m_acceptor;
     std::uint16_t m_port = 0;
 };
 
