@@ -13,8 +13,8 @@
 namespace qrlogo::service {
 namespace {
 
-// How long accepting rests when the process has no descriptor or memory left for a new
-// connection; the queued connection keeps the socket readable, so retrying at once would spin.
+// How long accepting rests when it fails for another reason than an empty queue, most often
+// for want of descriptors or memory: the socket stays readable, so retrying at once would spin.
 constexpr int kShortageRestMilliseconds = 100;
 
 }  // namespace
@@ -82,7 +82,7 @@ bool Acceptor::TakeQueued() {
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
-        return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
     }
 }
 

@@ -36,8 +36,7 @@ public:
 
 private:
     void Run();
-    // Accepts until nothing is queued; false when accepting fails for want of descriptors or
-    // memory.
+    // Accepts until nothing is queued; false when accepting fails otherwise.
     bool TakeQueued();
 
     int m_listening;
