@@ -32,27 +32,33 @@ ConnectionWatch::~ConnectionWatch() {
     m_deadlines.join();
 }
 
-void ConnectionWatch::Announced() {
+// A socket number is only reused once the library has closed the socket, so an entry left by a
+// connection it dropped unannounced (for want of memory) is replaced here.
+void ConnectionWatch::Announced(int socket) {
     const std::lock_guard lock(m_mutex);
-    ++m_announced;
+    m_announced[socket] = Clock::now();
 }
 
-void ConnectionWatch::Withdrawn() {
+void ConnectionWatch::Withdrawn(int socket) {
     const std::lock_guard lock(m_mutex);
-    --m_announced;
-    if (m_open.empty() && m_announced == 0) m_noneOpen.notify_all();
+    m_announced.erase(socket);
+    if (m_open.empty() && m_announced.empty()) m_noneOpen.notify_all();
 }
 
 ConnectionWatch::Connection* ConnectionWatch::Opened(int socket) {
     const std::lock_guard lock(m_mutex);
-    if (m_announced > 0) --m_announced;
+    Clock::time_point accepted = Clock::now();
+    if (const auto announced = m_announced.find(socket); announced != m_announced.end()) {
+        accepted = announced->second;
+        m_announced.erase(announced);
+    }
     Connection& connection = m_open.emplace_back();
     connection.socket = socket;
     connection.self = std::prev(m_open.end());
     m_lastChange = Clock::now();
+    StartWaiting(&connection, accepted);
     // The one waiting longest goes, never a connection whose request is being answered.
-    if (m_open.size() > m_maxConnections && !m_waiting.empty()) Close(m_waiting.front());
-    StartWaiting(&connection);
+    if (m_open.size() > m_maxConnections) Close(m_waiting.front());
     return &connection;
 }
 
@@ -68,7 +74,7 @@ void ConnectionWatch::Answered(Connection* connection) {
     if (m_draining) {
         Close(connection);
     } else {
-        StartWaiting(connection);
+        StartWaiting(connection, Clock::now());
     }
 }
 
@@ -77,7 +83,7 @@ void ConnectionWatch::Closed(Connection* connection) {
     StopWaiting(connection);
     m_open.erase(connection->self);
     m_lastChange = Clock::now();
-    if (m_open.empty() && m_announced == 0) m_noneOpen.notify_all();
+    if (m_open.empty() && m_announced.empty()) m_noneOpen.notify_all();
 }
 
 void ConnectionWatch::Drain() {
@@ -92,7 +98,7 @@ void ConnectionWatch::Drain() {
 bool ConnectionWatch::WaitUntilNoneOpen(Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
     return m_noneOpen.wait_until(lock, deadline,
-                                 [this] { return m_open.empty() && m_announced == 0; });
+                                 [this] { return m_open.empty() && m_announced.empty(); });
 }
 
 ConnectionWatch::Clock::duration ConnectionWatch::QuietFor() const {
@@ -104,7 +110,8 @@ ConnectionWatch::Clock::duration ConnectionWatch::QuietFor() const {
 // Sleeps until the oldest waiting connection's deadline, closes it when it is still waiting
 // then, and so on; connections start waiting in the order of their deadlines. With none
 // waiting it sleeps one deadline's length, which ends before that of any connection that starts
-// waiting meanwhile, so the workers never need to wake it.
+// waiting meanwhile (but for the moment between its accepting and its start), so the workers
+// never need to wake it.
 void ConnectionWatch::KeepDeadlines() {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
@@ -122,10 +129,14 @@ void ConnectionWatch::KeepDeadlines() {
     }
 }
 
-void ConnectionWatch::StartWaiting(Connection* connection) {
-    connection->waitingSince = Clock::now();
+// Kept in the order of the time waited from, so the oldest is first: a connection answered
+// just now goes last, one accepted a while ago may go before others.
+void ConnectionWatch::StartWaiting(Connection* connection, Clock::time_point since) {
+    connection->waitingSince = since;
     connection->waiting = true;
-    connection->position = m_waiting.insert(m_waiting.end(), connection);
+    auto later = m_waiting.end();
+    while (later != m_waiting.begin() && (*std::prev(later))->waitingSince > since) --later;
+    connection->position = m_waiting.insert(later, connection);
 }
 
 void ConnectionWatch::StopWaiting(Connection* connection) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace qrlogo::service {
 
@@ -28,12 +29,13 @@ public:
     ConnectionWatch(const ConnectionWatch&) = delete;
     ConnectionWatch& operator=(const ConnectionWatch&) = delete;
 
-    // A connection was handed to the library, which reports it Opened a little later from one
-    // of its workers; or, when it refused the connection at once, Withdrawn instead.
-    void Announced();
-    void Withdrawn();
-    // A connection on `socket` was accepted; it waits for its first request from now. The
-    // result identifies it in the calls below until Closed.
+    // The connection on `socket` was accepted and handed to the library, which reports it
+    // Opened a little later from one of its workers; or, when it refused it at once, Withdrawn.
+    void Announced(int socket);
+    void Withdrawn(int socket);
+    // The library serves the connection on `socket`; it has waited for its first request since
+    // it was accepted, so connections keep the order they came in even when the workers start
+    // them in another. The result identifies it in the calls below until Closed.
     Connection* Opened(int socket);
     // Its request has arrived whole: no deadline until it is answered.
     void RequestArrived(Connection* connection);
@@ -56,7 +58,7 @@ public:
 
 private:
     void KeepDeadlines();
-    void StartWaiting(Connection* connection);
+    void StartWaiting(Connection* connection, Clock::time_point since);
     void StopWaiting(Connection* connection);
     void Close(Connection* connection);
 
@@ -70,7 +72,8 @@ private:
     std::condition_variable m_noneOpen;
     std::list<Connection> m_open;
     std::list<Connection*> m_waiting;  // oldest first
-    std::size_t m_announced = 0;
+    // When each announced connection was accepted, by socket.
+    std::unordered_map<int, Clock::time_point> m_announced;
     Clock::time_point m_lastChange = Clock::now();
     bool m_draining = false;
     bool m_stopping = false;

@@ -167,9 +167,9 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     // A connection the library cannot take (at its own limit, or out of memory) it closes.
     server->m_acceptor = std::make_unique<Acceptor>(
         listening, [daemon, watch](int socket, const sockaddr* client, socklen_t clientLength) {
-            watch->Announced();
+            watch->Announced(socket);
             if (MHD_add_connection(daemon, socket, client, clientLength) != MHD_YES) {
-                watch->Withdrawn();
+                watch->Withdrawn(socket);
             }
         });
     return server;
