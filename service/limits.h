@@ -67,7 +67,7 @@ inline constexpr std::size_t kRenderCacheBytes = 4 * 1024 * 1024;
 inline constexpr unsigned kMinThreads = 1;
 inline constexpr unsigned kMaxThreads = 64;
 
-// Pending connections the kernel queues before the workers accept them.
+// Pending connections the kernel queues before the service accepts them.
 inline constexpr unsigned kListenBacklog = 1024;
 
 }  // namespace qrlogo::service
