@@ -2,16 +2,23 @@
 // left an opaque 200 x 200 picture at (0, 0). Painting starts from the topmost opaque
 // picture, so the buried ones should cost nothing; the last line gives the 1000-object time
 // over the 1-object time.
+//
+// Then the memory the area keeps after clicks, from the kernel's resident size: 60 clicks
+// with QR pictures, six with a small PNG that declares 8192 x 8192, six with a GIF of 5,000
+// one-pixel frames on a 256 x 256 screen.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qr/cartoon_box.h"
+#include "tests/app/decode/fixtures.h"
 #include "tests/qr/png_builder.h"
 
 namespace qrlogo {
@@ -64,6 +71,71 @@ void FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(FullRepaint)->Arg(1)->Arg(100)->Arg(1000);
 
+// "VmRSS" of this process in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// An 8192 x 8192 grey PNG of one level: it compresses to about 65 KB.
+ByteSet HugeFlatPng() {
+    test::PngLayout layout;
+    layout.width = layout.height = 8192;
+    layout.colourType = 0;
+    layout.rows.assign(8192, std::vector<std::uint8_t>(8192, 0x80));
+    const std::vector<std::uint8_t> bytes = test::BuildPng(layout);
+    return ByteSet::FromBytes(std::span(bytes));
+}
+
+ByteSet ManyFrameGif() {
+    test::GifLayout layout{.width = 256, .height = 256};
+    layout.globalTable = {{0, 0, 0}, {255, 255, 255}};
+    for (int i = 0; i < 5000; ++i) {
+        layout.frames.push_back(test::GifFrame{.left = i % 256,
+                                               .top = i / 256,
+                                               .width = 1,
+                                               .height = 1,
+                                               .indices = {1},
+                                               .control = true});
+    }
+    const std::vector<std::uint8_t> bytes = test::MakeGif(layout);
+    return ByteSet::FromBytes(std::span(bytes));
+}
+
+// Resident memory added by `clicks` generate clicks that each get `bytes`, painted as the
+// window would paint them.
+double ClickGrowthMiB(const ByteSet& bytes, int clicks) {
+    HeadlessControl control;
+    CartoonBox box(control, 0xFFD4D0C8, &NoClock);
+    box.Paint(Rect{0, 0, 208, 200});
+    const double before = ResidentMiB();
+    for (int i = 0; i < clicks; ++i) {
+        box.SetObjectPicture(box.AddPictureObject(nullptr, 0, 0, true), bytes);
+        box.Paint(Rect{0, 0, 208, 200});
+    }
+    return ResidentMiB() - before;
+}
+
+void PrintClickMemory() {
+    // The normal clicks first, before anything else has grown the heap.
+    const ByteSet qr = QrLikePng(0);
+    const double normal = ClickGrowthMiB(qr, 60);
+    const ByteSet png = HugeFlatPng(), gif = ManyFrameGif();
+    const double hostilePng = ClickGrowthMiB(png, 6);
+    const double hostileGif = ClickGrowthMiB(gif, 6);
+    std::printf("60 clicks, %zu-byte QR PNG: +%.2f MiB (%.0f KiB a click)\n", qr.Bytes().size(),
+                normal, normal * 1024 / 60);
+    std::printf("6 clicks, %zu-byte PNG of 8192 x 8192: +%.2f MiB\n", png.Bytes().size(),
+                hostilePng);
+    std::printf("6 clicks, %zu-byte GIF of 5,000 frames: +%.2f MiB\n", gif.Bytes().size(),
+                hostileGif);
+    std::printf("hostile clicks together: +%.2f MiB (target <= 40: %s)\n", hostilePng + hostileGif,
+                hostilePng + hostileGif <= 40 ? "met" : "MISSED");
+}
+
 // The console output plus the time per iteration of each object count.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -83,6 +155,7 @@ public:
 }  // namespace qrlogo
 
 int main(int argc, char** argv) {
+    qrlogo::PrintClickMemory();
     benchmark::Initialize(&argc, argv);
     qrlogo::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
