@@ -57,6 +57,7 @@ void PicBox::SetPicture(ByteSet&& bytes) {
         m_picture.reset();
         m_still = PixelBuffer();
     }
+    if (!HasPicture()) m_bytes = ByteSet();
     m_control.Invalidate(m_control.ClientRect());
 }
 

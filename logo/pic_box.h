@@ -25,7 +25,8 @@ public:
     PicBox& operator=(const PicBox&) = delete;
 
     // Keeps a copy of the bytes, stops the animation, decodes the bytes and asks for a repaint
-    // without erasing. Bytes that hold no picture leave the box showing its background.
+    // without erasing. Bytes that hold no picture leave the box showing its background, and
+    // are not kept: a file of any length may hold none.
     void SetPicture(const ByteSet& bytes);
     // The same, keeping the bytes themselves instead of a copy.
     void SetPicture(ByteSet&& bytes);

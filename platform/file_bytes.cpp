@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/codepage.h"
@@ -118,34 +117,30 @@ bool IsReadableFileLength(std::int64_t length) {
     return length > 0 && length <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::vector<std::uint8_t> ReadFileBytes(std::string_view codePagePath) {
+std::size_t ReadFileBytes(
+    std::string_view codePagePath,
+    const std::function<std::span<std::uint8_t>(std::size_t length)>& storageFor) {
     const std::string path = FileSystemName(codePagePath);
-    if (path.empty()) return {};
+    if (path.empty()) return 0;
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; only regular files are read.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.IsOpen()) return {};
+    if (!file.IsOpen()) return 0;
     struct stat status {};
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     // Shared with other readers, refused while a writer holds its exclusive lock.
-    if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) return {};
-    if (!IsReadableFileLength(status.st_size)) return {};
+    if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) return 0;
+    if (!IsReadableFileLength(status.st_size)) return 0;
 
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    const std::span<std::uint8_t> bytes = storageFor(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = read(file.Get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {};
+        if (got < 0) return 0;
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
-    return bytes;
+    return filled;
 }
 
 bool WriteFileBytes(std::string_view codePageName,

@@ -7,9 +7,13 @@
 
 namespace qrlogo {
 
-void* AllocateMemory(std::size_t n) {
+void* TryAllocateMemory(std::size_t n) {
     // malloc(0) may give nullptr; every block is at least one byte so absent stays distinct.
-    void* block = std::malloc(n == 0 ? 1 : n);
+    return std::malloc(n == 0 ? 1 : n);
+}
+
+void* AllocateMemory(std::size_t n) {
+    void* block = TryAllocateMemory(n);
     if (block == nullptr) {
         ReportFatalError("out of memory: a block of " + std::to_string(n) + " bytes");
     }

@@ -1,15 +1,20 @@
 // The logo box taking a large picture: the time to decode and prepare it, and the memory it
 // needs on top of the file's bytes, at the peak while it prepares the picture and afterwards
-// while it shows it. The memory counters come from the kernel's peak resident size, which is
-// reset before each write of the picture.
+// while it shows it. Then a 1 GiB file that holds no picture, read as the logo is read and
+// written to the box: the memory at the peak and afterwards, file included. The memory
+// counters come from the kernel's peak resident size, which is reset before each write of the
+// picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "logo/pic_box.h"
+#include "platform/file_bytes.h"
 #include "tests/app/decode/fixtures.h"
 #include "tests/logo/fake_control.h"
 
@@ -59,6 +64,47 @@ void BM_LogoBoxTakesA4096Square24BitBmp(benchmark::State& state) {
     state.counters["kept_MiB"] = kept;
 }
 BENCHMARK(BM_LogoBoxTakesA4096Square24BitBmp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Read as the add-logo handler reads it: straight into the byte set the box takes.
+qrlogo::ByteSet ReadAsTheHandlerDoes(const std::string& path) {
+    qrlogo::ByteSet bytes;
+    const std::size_t count = qrlogo::platform::ReadFileBytes(path, [&bytes](std::size_t length) {
+        bytes = qrlogo::ByteSet::TryWithCount(length);
+        return bytes.Writable();
+    });
+    bytes.Shorten(count);
+    return bytes;
+}
+
+void BM_LogoBoxTakesA1GiBFileWithoutAPicture(benchmark::State& state) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("qrlogo-bench-" + std::to_string(std::random_device()()));
+    {
+        // Random bytes, so the file is no picture and no page of it is shared zeroes.
+        std::ofstream file(path, std::ios::binary);
+        std::mt19937_64 random(21);
+        std::vector<std::uint64_t> block(1 << 17);
+        for (int i = 0; i < 1024; ++i) {
+            for (auto& word : block) word = random();
+            file.write(reinterpret_cast<const char*>(block.data()),
+                       static_cast<std::streamsize>(block.size() * sizeof(std::uint64_t)));
+        }
+    }
+    qrlogo::test::FakeControl control;
+    double peak = 0, kept = 0;
+    for (auto _ : state) {
+        auto box = std::make_unique<qrlogo::PicBox>(control);
+        const double before = StatusMiB("VmRSS");
+        ResetPeak();
+        box->SetPicture(ReadAsTheHandlerDoes(path.string()));
+        peak = StatusMiB("VmHWM") - before;
+        kept = StatusMiB("VmRSS") - before;
+    }
+    std::filesystem::remove(path);
+    state.counters["peak_MiB"] = peak;
+    state.counters["kept_MiB"] = kept;
+}
+BENCHMARK(BM_LogoBoxTakesA1GiBFileWithoutAPicture)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

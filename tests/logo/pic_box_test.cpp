@@ -37,7 +37,7 @@ protected:
     test::FakeControl control;
 };
 
-TEST_F(PicBoxTest, BytesWithoutAPictureAreKeptAndShowOnlyTheBackground) {
+TEST_F(PicBoxTest, BytesWithoutAPictureAreNotKeptAndShowOnlyTheBackground) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -57,9 +57,7 @@ TEST_F(PicBoxTest, BytesWithoutAPictureAreKeptAndShowOnlyTheBackground) {
         control.invalidated.clear();
         box.SetPicture(Bytes(c.bytes));
         EXPECT_FALSE(box.HasPicture()) << "case: " << c.name;
-        const auto stored = box.PictureBytes().Bytes();
-        EXPECT_EQ(std::vector<std::uint8_t>(stored.begin(), stored.end()), c.bytes)
-            << "case: " << c.name;
+        EXPECT_TRUE(box.PictureBytes().IsEmpty()) << "case: " << c.name;
         EXPECT_EQ(control.invalidated, std::vector<Rect>{control.ClientRect()})
             << "case: " << c.name;
         const PixelBuffer& frame = Paint(box);

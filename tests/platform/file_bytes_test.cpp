@@ -25,8 +25,15 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// What ReadFileBytes gives, read into a string; the storage is made for the length it asks.
+std::string ReadAsString(std::string_view path) {
+    std::string text;
+    const std::size_t count = ReadFileBytes(path, [&text](std::size_t length) {
+        text.resize(length);
+        return std::span(reinterpret_cast<std::uint8_t*>(text.data()), length);
+    });
+    text.resize(count);
+    return text;
 }
 
 // A fresh folder per test, made the current directory so relative names land in it.
@@ -104,8 +111,11 @@ TEST_F(FileBytesTest, ReadGivesTheWholeFileOrNothing) {
         {"a folder", "folder", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AsString(ReadFileBytes(c.path)), c.expected) << "case: " << c.name;
+        EXPECT_EQ(ReadAsString(c.path), c.expected) << "case: " << c.name;
     }
+    const std::size_t count =
+        ReadFileBytes("picture.gif", [](std::size_t) { return std::span<std::uint8_t>(); });
+    EXPECT_EQ(count, 0u) << "no storage for the file";
 }
 
 TEST(FileLength, OnlyLengthsThatFitAPositive32BitCountAreRead) {
@@ -132,13 +142,13 @@ TEST_F(FileBytesTest, ReadIsRefusedWhileAWriterHoldsTheFile) {
     Put("logo.bmp", "BM...");
     {
         const ForeignLock writer(PathOf("logo.bmp"), LOCK_EX);
-        EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "");
+        EXPECT_EQ(ReadAsString("logo.bmp"), "");
     }
     {
         const ForeignLock reader(PathOf("logo.bmp"), LOCK_SH);
-        EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "BM...");
+        EXPECT_EQ(ReadAsString("logo.bmp"), "BM...");
     }
-    EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "BM...");
+    EXPECT_EQ(ReadAsString("logo.bmp"), "BM...");
 }
 
 TEST_F(FileBytesTest, WriteCreatesOrReplacesTheWholeFile) {
@@ -177,7 +187,7 @@ TEST_F(FileBytesTest, CodePageNameAppearsInUtf8OnDisk) {
         "2013\xC4\xEA.jpg";
     ASSERT_TRUE(WriteFileBytes(gbkName, {Bytes("BM")}));
     EXPECT_EQ(Names(), std::set<std::string>{"中文2013年.jpg"});
-    EXPECT_EQ(AsString(ReadFileBytes(gbkName)), "BM");
+    EXPECT_EQ(ReadAsString(gbkName), "BM");
 }
 
 TEST_F(FileBytesTest, FailedWriteLeavesEverythingAsItWas) {
