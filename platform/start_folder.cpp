@@ -24,8 +24,12 @@ bool Enter(const std::filesystem::path& folder, bool mustBeWritable) {
 StartFolderChoices StartFolderChoicesOfThisProcess() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return StartFolderChoicesWith(error ? std::filesystem::path() : program.parent_path());
+}
+
+StartFolderChoices StartFolderChoicesWith(const std::filesystem::path& folder) {
     return {
-        .program = error ? std::filesystem::path() : program.parent_path(),
+        .program = folder,
         .pictures = FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
         .home = FromQt(QDir::homePath()),
     };
