@@ -61,9 +61,12 @@ private:
     std::unique_ptr<GifAnimation> m_animation;
     PixelBuffer m_frame;
     // A still picture is stretched once, at its first paint, then again only when the
-    // display's depth asks for the other kind of stretch.
+    // display's depth asks for the other kind of stretch. An animation's frame is stretched
+    // whole at its first paint, then only where the canvas changed.
     bool m_stillFrameReady = false;
     bool m_stillFrameSmooth = false;
+    bool m_animationFrameReady = false;
+    bool m_animationFrameSmooth = false;
 };
 
 }  // namespace qrlogo
