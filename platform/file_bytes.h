@@ -35,7 +35,8 @@ bool IsReadableFileLength(std::int64_t length);
 // is still created, empty. The content goes to a temporary file in the same folder that takes
 // the name only once it is complete, so on any failure an existing file of that name keeps
 // its old content and no partial file is left behind. An empty name gives false and creates
-// nothing; so does a name whose file another program holds locked.
+// nothing; so does a name whose file another program holds locked. Temporary files that
+// writes of processes now gone left in the folder are removed first.
 bool WriteFileBytes(std::string_view codePageName,
                     std::initializer_list<std::span<const std::uint8_t>> parts);
 

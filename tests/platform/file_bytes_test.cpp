@@ -236,6 +236,32 @@ TEST_F(FileBytesTest, WriteThatBreaksOffKeepsTheOldFile) {
 
 // Root passes every permission check, so as root the checks run in a child that has given
 // the folder to an ordinary user and become that user.
+// A write killed before it renamed its temporary file leaves ".qrlogo-PID-N.tmp"; a later
+// write removes those whose process is gone, and nothing else.
+TEST_F(FileBytesTest, WriteRemovesTemporaryFilesOfProcessesThatAreGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string ours = std::to_string(getpid()), dead = std::to_string(gone);
+    const std::set<std::string> kept = {
+        ".qrlogo-" + ours + "-7.tmp",  // a write of this process
+        ".qrlogo-1-0.tmp",             // a process that exists, whatever it is
+        ".qrlogo-" + dead + ".tmp",    // not the name a write gives
+        ".qrlogo-" + dead + "-x.tmp",
+        "a.qrlogo-" + dead + "-1.tmp",
+        ".qrlogo-" + dead + "-1.tmp.jpg",
+    };
+    for (const std::string& name : kept) Put(name, "kept");
+    Put(".qrlogo-" + dead + "-0.tmp", "left by a killed write");
+    Put(".qrlogo-" + dead + "-12.tmp", "left by a killed write");
+    fs::create_directory(PathOf(".qrlogo-" + dead + "-3.tmp"));
+
+    ASSERT_TRUE(WriteFileBytes("picture.jpg", {Bytes("BM")}));
+    std::set<std::string> expected = kept;
+    expected.insert({"picture.jpg", ".qrlogo-" + dead + "-3.tmp"});
+    EXPECT_EQ(Names(), expected) << "a folder of that name is left alone";
+}
+
 TEST_F(FileBytesTest, WriteRespectsPermissions) {
     Put("read-only.jpg", "old");
     fs::create_directory(PathOf("locked"));
