@@ -71,14 +71,16 @@ void FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(FullRepaint)->Arg(1)->Arg(100)->Arg(1000);
 
-// "VmRSS" of this process in MiB.
-double ResidentMiB() {
+// "VmRSS" or "VmHWM" of this process in MiB.
+double StatusMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024;
     }
     return 0;
 }
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // An 8192 x 8192 grey PNG of one level: it compresses to about 65 KB.
 ByteSet HugeFlatPng() {
@@ -105,35 +107,42 @@ ByteSet ManyFrameGif() {
     return ByteSet::FromBytes(std::span(bytes));
 }
 
+struct ClickMemory {
+    double keptMiB = 0;  // resident after the clicks
+    double peakMiB = 0;  // resident at the peak while they ran
+};
+
 // Resident memory added by `clicks` generate clicks that each get `bytes`, painted as the
 // window would paint them.
-double ClickGrowthMiB(const ByteSet& bytes, int clicks) {
+ClickMemory ClickGrowth(const ByteSet& bytes, int clicks) {
     HeadlessControl control;
     CartoonBox box(control, 0xFFD4D0C8, &NoClock);
     box.Paint(Rect{0, 0, 208, 200});
-    const double before = ResidentMiB();
+    const double before = StatusMiB("VmRSS");
+    ResetPeak();
     for (int i = 0; i < clicks; ++i) {
         box.SetObjectPicture(box.AddPictureObject(nullptr, 0, 0, true), bytes);
         box.Paint(Rect{0, 0, 208, 200});
     }
-    return ResidentMiB() - before;
+    return {StatusMiB("VmRSS") - before, StatusMiB("VmHWM") - before};
 }
 
 void PrintClickMemory() {
     // The normal clicks first, before anything else has grown the heap.
     const ByteSet qr = QrLikePng(0);
-    const double normal = ClickGrowthMiB(qr, 60);
+    const ClickMemory normal = ClickGrowth(qr, 60);
     const ByteSet png = HugeFlatPng(), gif = ManyFrameGif();
-    const double hostilePng = ClickGrowthMiB(png, 6);
-    const double hostileGif = ClickGrowthMiB(gif, 6);
-    std::printf("60 clicks, %zu-byte QR PNG: +%.2f MiB (%.0f KiB a click)\n", qr.Bytes().size(),
-                normal, normal * 1024 / 60);
-    std::printf("6 clicks, %zu-byte PNG of 8192 x 8192: +%.2f MiB\n", png.Bytes().size(),
-                hostilePng);
-    std::printf("6 clicks, %zu-byte GIF of 5,000 frames: +%.2f MiB\n", gif.Bytes().size(),
-                hostileGif);
-    std::printf("hostile clicks together: +%.2f MiB (target <= 40: %s)\n", hostilePng + hostileGif,
-                hostilePng + hostileGif <= 40 ? "met" : "MISSED");
+    const ClickMemory hostilePng = ClickGrowth(png, 6);
+    const ClickMemory hostileGif = ClickGrowth(gif, 6);
+    std::printf("60 clicks, %zu-byte QR PNG: +%.2f MiB (%.0f KiB a click), peak +%.2f MiB\n",
+                qr.Bytes().size(), normal.keptMiB, normal.keptMiB * 1024 / 60, normal.peakMiB);
+    std::printf("6 clicks, %zu-byte PNG of 8192 x 8192: +%.2f MiB, peak +%.2f MiB\n",
+                png.Bytes().size(), hostilePng.keptMiB, hostilePng.peakMiB);
+    std::printf("6 clicks, %zu-byte GIF of 5,000 frames: +%.2f MiB, peak +%.2f MiB\n",
+                gif.Bytes().size(), hostileGif.keptMiB, hostileGif.peakMiB);
+    const double hostile = hostilePng.keptMiB + hostileGif.keptMiB;
+    std::printf("hostile clicks together: +%.2f MiB (target <= 40: %s)\n", hostile,
+                hostile <= 40 ? "met" : "MISSED");
 }
 
 // The console output plus the time per iteration of each object count.
