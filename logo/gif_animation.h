@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/decode/gif.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/gif.h"
 
 namespace qrlogo {
 

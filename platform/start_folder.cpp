@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <system_error>
 
 namespace qrlogo::platform {
@@ -28,6 +29,10 @@ StartFolderChoices StartFolderChoicesOfThisProcess() {
 }
 
 StartFolderChoices StartFolderChoicesWith(const std::filesystem::path& folder) {
+    // With HOME unset or empty Qt answers "/" for home, and a pictures folder under it, where
+    // root could write: no home is known then, and no pictures folder either.
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {.program = folder, .pictures = {}, .home = {}};
     return {
         .program = folder,
         .pictures = FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "qr/cartoon_box.h"
-#include "tests/app/decode/fixtures.h"
+#include "tests/decode/fixtures.h"
 #include "tests/qr/png_builder.h"
 
 namespace qrlogo {

@@ -21,7 +21,7 @@
 
 #include "logo/pic_box.h"
 #include "platform/file_bytes.h"
-#include "tests/app/decode/fixtures.h"
+#include "tests/decode/fixtures.h"
 #include "tests/logo/fake_control.h"
 
 namespace {

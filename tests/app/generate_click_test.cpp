@@ -11,11 +11,11 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "decode/area_picture.h"
 #include "logo/pic_box.h"
 #include "platform/qt_window.h"
 #include "platform/widgets.h"
 #include "qr/cartoon_box.h"
-#include "qr/decode/area_picture.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
 #include "tests/support/qt_app.h"
@@ -61,7 +61,7 @@ protected:
         if (!object.picture || !object.picture->source) return std::nullopt;
         const auto picture = DecodeObjectPicture(*object.picture->source, -1);
         if (!picture) return std::nullopt;
-        const PixelBuffer& pixels = picture->frames.front().pixels;
+        const TransparencyPixels& pixels = picture->frames.front().pixels;
         return test::DecodeQrFromArgb(pixels.pixels, pixels.width, pixels.height,
                                       test::QrPayload::Text);
     }

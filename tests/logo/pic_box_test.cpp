@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "decode/decode_picture.h"
 #include "logo/gif_animation.h"
 #include "logo/stretch.h"
 #include "tests/logo/fake_control.h"
