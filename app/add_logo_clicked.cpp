@@ -1,11 +1,24 @@
+#include <string_view>
+
 #include "app/handlers.h"
+#include "app/layout.h"
 #include "app/logo_path.h"
 #include "app/main_window.h"
 #include "logo/common_dlg.h"
 #include "logo/pic_box.h"
 #include "platform/file_bytes.h"
+#include "platform/widgets.h"
 
 namespace qrlogo {
+namespace {
+
+// The last part of a code-page path: no byte of a GB18030 character other than '/' itself is 0x2F.
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
 
 void OnAddLogoClicked() {
     // A cancel is taken like a choice of the previous path: that file is read again, so the
@@ -17,6 +30,8 @@ void OnAddLogoClicked() {
     // and the box keeps that byte set itself.
     ByteSet logoBytes = ByteSet::FromBytes(platform::ReadFileBytes(LogoPath.View()));
     图片框1().SetPicture(std::move(logoBytes));
+    // For a screen reader the box is the chosen file, named as the dialog showed it.
+    MainWindow().SetDescription(k图片框1, FileNameOf(LogoPath.View()));
 }
 
 }  // namespace qrlogo
