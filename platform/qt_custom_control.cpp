@@ -1,7 +1,5 @@
 #include "platform/qt_custom_control.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -11,26 +9,11 @@
 
 namespace qrlogo::platform {
 
-namespace {
-
-// To assistive technology a control the program draws is a picture, not an empty "filler":
-// its accessible name and description say what it shows.
-QAccessibleInterface* PictureAccessible(const QString& /*className*/, QObject* object) {
-    if (auto* control = dynamic_cast<QtCustomControl*>(object)) {
-        return new QAccessibleWidget(control, QAccessible::Graphic);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 std::uint32_t ButtonFaceColour() {
     return QApplication::palette().color(QPalette::Active, QPalette::Button).rgb() | 0xFF000000u;
 }
 
 QtCustomControl::QtCustomControl(QWidget* parent) : QWidget(parent) {
-    static const bool factoryInstalled = (QAccessible::installFactory(PictureAccessible), true);
-    (void)factoryInstalled;
     // Every pixel comes from the painter: no background fill before paint events.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

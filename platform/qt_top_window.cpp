@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/process.h"
+#include "platform/qt_accessible.h"
 #include "platform/qt_custom_control.h"
 #include "platform/qt_window.h"
 
@@ -106,6 +107,7 @@ QtTopWindow::QtTopWindow(const WindowLayout& layout)
                            Qt::WindowCloseButtonHint),
       m_outerWidth(layout.outerWidth),
       m_outerHeight(layout.outerHeight) {
+    InstallAccessibleFactory();
     setObjectName(QStringLiteral("qrlogo-main-window"));
     setWindowTitle(FromCodePage(layout.caption));
     if (!layout.icon.empty()) setWindowIcon(ProgramIcon(layout.icon));

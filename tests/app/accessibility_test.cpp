@@ -92,6 +92,9 @@ TEST_F(AccessibilityTest, EveryComponentHasARoleAndAName) {
         EXPECT_EQ(accessible->text(QAccessible::Description), QString()) << "case: " << c.name;
     }
 
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(platform::MainWindowWidget())->role(),
+              QAccessible::Window);
+
     // The edit box is labelled by 标签2, and the label is the label of the edit box.
     const auto labels = Accessible("编辑框1")->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
