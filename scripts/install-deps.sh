@@ -20,7 +20,16 @@ packages=(
   clang-format
   # a CJK font so the Chinese captions render
   fonts-wqy-microhei
+  # the toolkit's own texts in Chinese, which the program loads for the user's locale
+  qt6-translations-l10n
+  # the desktop tests: a session bus, the accessibility bus and its Python client, a Chinese
+  # input method, the screen reader, and the locales they run under
+  dbus at-spi2-core python3-pyatspi ibus ibus-libpinyin orca locales
 )
+
+# The desktop tests run the program under these, as a Chinese-speaking user's desktop does; a
+# locale that is not generated leaves the program in ASCII, which garbles its window's title.
+locales=(zh_CN zh_TW)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,11 +38,21 @@ done
 # The service benchmark's reference server runs on Node.js; machines that ship their own
 # Node.js (with npm) must not get Debian's, which conflicts with it.
 command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_locales=()
+for l in "${locales[@]}"; do
+  locale -a 2>/dev/null | grep -qx "$l.utf8" || missing_locales+=("$l")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+for l in "${missing_locales[@]}"; do
+  echo "generating the locale $l.UTF-8"
+  "${sudo[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done
