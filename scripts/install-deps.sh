@@ -22,9 +22,11 @@ packages=(
   fonts-wqy-microhei
   # the toolkit's own texts in Chinese, which the program loads for the user's locale
   qt6-translations-l10n
-  # the desktop tests: a session bus, the accessibility bus and its Python client, a Chinese
-  # input method, the screen reader, and the locales they run under
-  dbus at-spi2-core python3-pyatspi ibus ibus-libpinyin orca locales
+  # the desktop tests: a session bus, the accessibility bus and its Python client, the two
+  # Chinese input methods (fcitx5's pinyin brings a web engine: about 90 MB to fetch, 250 MB
+  # installed), the screen reader, and the locales they run under
+  dbus at-spi2-core python3-pyatspi ibus ibus-libpinyin fcitx5 fcitx5-pinyin fcitx5-frontend-qt6
+  orca locales
 )
 
 # The desktop tests run the program under these, as a Chinese-speaking user's desktop does; a

@@ -1,9 +1,10 @@
 // Chinese typed as a Chinese-speaking user types it: pinyin through a real input method (ibus
-// with libpinyin), not characters bound to keys. The text arrives in 编辑框1, and the saved
-// code holds it as UTF-8.
+// with libpinyin, fcitx5 with its pinyin), not characters bound to keys. The text arrives in
+// 编辑框1, and the saved code holds it as UTF-8.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 
 #include "tests/e2e/desktop_fixture.h"
@@ -14,7 +15,34 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using InputMethodEndToEnd = DesktopEndToEnd;
+class InputMethodEndToEnd : public DesktopEndToEnd {
+protected:
+    // With the input method on, the edit box has the focus from the start; a space takes the
+    // first candidate.
+    void TypePinyinAndSave(const std::string& imModule) {
+        ASSERT_TRUE(StartTool("zh_CN.UTF-8", {"QT_IM_MODULE=" + imModule})) << ToolErrors();
+        Tool().Type("nihao");
+        Tool().Key("space");
+        Tool().Type("zhongguo");
+        Tool().Key("space");
+        std::vector<AccessibleLine> tree;
+        const bool arrived = WaitUntil(10s, [&] {
+            tree = Tree();
+            return tree.size() > 1 && tree[1].role == "text" && tree[1].text == "你好中国";
+        });
+        EXPECT_TRUE(arrived) << Describe(tree) << ToolErrors();
+
+        Tool().ClickAt(kGenerateX, kGenerateY);
+        std::vector<std::filesystem::path> files;
+        ASSERT_TRUE(WaitUntil(10s, [&] {
+            files = Tool().SavedFiles();
+            return !files.empty();
+        })) << ToolErrors();
+        const auto bmp = ReadBmp24(ReadWholeFile(files[0]));
+        ASSERT_TRUE(bmp);
+        EXPECT_EQ(DecodeQrFromArgb(bmp->pixels, bmp->width, bmp->height), "你好中国");
+    }
+};
 
 TEST_F(InputMethodEndToEnd, PinyinTypedThroughIbusArrivesAndIsSaved) {
     m_session.StartDaemon({"/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable"},
@@ -27,30 +55,22 @@ TEST_F(InputMethodEndToEnd, PinyinTypedThroughIbusArrivesAndIsSaved) {
     // `ibus engine NAME` can end with 1 when it worked: ask which engine is on instead.
     m_session.Run("ibus engine libpinyin");
     ASSERT_EQ(m_session.Run("ibus engine"), "libpinyin\n");
+    TypePinyinAndSave("ibus");
+}
 
-    ASSERT_TRUE(StartTool("zh_CN.UTF-8", {"QT_IM_MODULE=ibus"})) << ToolErrors();
-    // The edit box has the focus from the start; a space takes the first candidate.
-    Tool().Type("nihao");
-    Tool().Key("space");
-    Tool().Type("zhongguo");
-    Tool().Key("space");
-    std::vector<AccessibleLine> tree;
-    const bool arrived = WaitUntil(10s, [&] {
-        tree = Tree();
-        return !tree.empty() && tree.size() > 1 && tree[1].role == "text" &&
-               tree[1].text == "你好中国";
-    });
-    EXPECT_TRUE(arrived) << Describe(tree) << ToolErrors();
-
-    Tool().ClickAt(kGenerateX, kGenerateY);
-    std::vector<std::filesystem::path> files;
-    ASSERT_TRUE(WaitUntil(10s, [&] {
-        files = Tool().SavedFiles();
-        return !files.empty();
-    })) << ToolErrors();
-    const auto bmp = ReadBmp24(ReadWholeFile(files[0]));
-    ASSERT_TRUE(bmp);
-    EXPECT_EQ(DecodeQrFromArgb(bmp->pixels, bmp->width, bmp->height), "你好中国");
+TEST_F(InputMethodEndToEnd, PinyinTypedThroughFcitx5ArrivesAndIsSaved) {
+    // The keyboard and pinyin in one group, and every new input field starting in pinyin.
+    const auto config = m_session.Folder() / "home/.config/fcitx5";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "profile") << "[Groups/0]\nName=Default\nDefault Layout=us\n"
+                                         "DefaultIM=pinyin\n\n"
+                                         "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                                         "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n"
+                                         "[GroupOrder]\n0=Default\n";
+    std::ofstream(config / "config") << "[Behavior]\nActiveByDefault=True\n";
+    m_session.StartDaemon({"/usr/bin/fcitx5"}, (m_session.Folder() / "fcitx5.stderr").string());
+    ASSERT_TRUE(m_session.WaitForBusName("org.fcitx.Fcitx5", 20s));
+    TypePinyinAndSave("fcitx");
 }
 
 }  // namespace
