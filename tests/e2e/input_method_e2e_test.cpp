@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "tests/e2e/desktop_fixture.h"
@@ -17,10 +18,11 @@ using namespace std::chrono_literals;
 
 class InputMethodEndToEnd : public DesktopEndToEnd {
 protected:
-    // With the input method on, the edit box has the focus from the start; a space takes the
-    // first candidate.
-    void TypePinyinAndSave(const std::string& imModule) {
+    // The edit box has the focus from the start; once the input method types pinyin there, a
+    // space takes the first candidate.
+    void TypePinyinAndSave(const std::string& imModule, const std::function<bool()>& inPinyin) {
         ASSERT_TRUE(StartTool("zh_CN.UTF-8", {"QT_IM_MODULE=" + imModule})) << ToolErrors();
+        ASSERT_TRUE(WaitUntil(20s, inPinyin));
         Tool().Type("nihao");
         Tool().Key("space");
         Tool().Type("zhongguo");
@@ -55,7 +57,7 @@ TEST_F(InputMethodEndToEnd, PinyinTypedThroughIbusArrivesAndIsSaved) {
     // `ibus engine NAME` can end with 1 when it worked: ask which engine is on instead.
     m_session.Run("ibus engine libpinyin");
     ASSERT_EQ(m_session.Run("ibus engine"), "libpinyin\n");
-    TypePinyinAndSave("ibus");
+    TypePinyinAndSave("ibus", [] { return true; });
 }
 
 TEST_F(InputMethodEndToEnd, PinyinTypedThroughFcitx5ArrivesAndIsSaved) {
@@ -70,7 +72,11 @@ TEST_F(InputMethodEndToEnd, PinyinTypedThroughFcitx5ArrivesAndIsSaved) {
     std::ofstream(config / "config") << "[Behavior]\nActiveByDefault=True\n";
     m_session.StartDaemon({"/usr/bin/fcitx5"}, (m_session.Folder() / "fcitx5.stderr").string());
     ASSERT_TRUE(m_session.WaitForBusName("org.fcitx.Fcitx5", 20s));
-    TypePinyinAndSave("fcitx");
+    // Keys typed before the program's input field has switched to pinyin arrive as Latin.
+    TypePinyinAndSave("fcitx", [&] {
+        return m_session.Run("fcitx5-remote -n") == "pinyin\n" &&
+               m_session.Run("fcitx5-remote") == "2\n";
+    });
 }
 
 }  // namespace
