@@ -67,7 +67,7 @@ def print_tree(accessible):
 
 
 def print_focus_stops(pid, key, count):
-    app = find_application(pid)
+    find_application(pid)
     stops = []
 
     def on_focus(event):
@@ -76,8 +76,10 @@ def print_focus_stops(pid, key, count):
 
     def press():
         if len(pressed) == count:
-            # The last focus event arrives a moment after its key.
-            GLib.timeout_add(1000, lambda: pyatspi.Registry.stop())
+            # The last focus event arrives a moment after its key, later on a busy machine.
+            give_up = time.monotonic() + 10
+            GLib.timeout_add(100, lambda: (len(stops) < count and time.monotonic() < give_up)
+                             or pyatspi.Registry.stop())
             return False
         subprocess.run(["xdotool", "key", key], check=True)
         pressed.append(key)

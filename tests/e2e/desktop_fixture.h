@@ -52,8 +52,10 @@ protected:
     bool StartTool(const std::string& language, std::vector<std::string> environment = {}) {
         environment.insert(environment.end(), m_session.Environment().begin(),
                            m_session.Environment().end());
+        // The locale is LANG's alone, whatever the caller's own settings say.
         environment.push_back("LANG=" + language);
         environment.push_back("LC_ALL=");
+        environment.push_back("LC_MESSAGES=");
         m_tool =
             std::make_unique<ToolSession>(ToolSession::Options{.program = QRLOGO_PROGRAM,
                                                                .environment = environment,
@@ -63,15 +65,13 @@ protected:
     ToolSession& Tool() { return *m_tool; }
     std::string ToolErrors() { return ReadText(m_tool->ErrorLog()); }
 
-    // Runs the probe on the program; its output, one accessible or focus stop a line.
-    std::string Probe(const std::string& arguments) {
+    // Runs tests/e2e/atspi_probe.py on the program: its output, one accessible or focus stop
+    // a line.
+    std::vector<std::string> ProbeLines(const std::string& arguments) {
         const std::string probe =
             std::string(std::getenv("QRLOGO_SOURCE_DIR")) + "/tests/e2e/atspi_probe.py";
-        return m_session.Run("/usr/bin/python3 " + probe + " " + arguments);
-    }
-    std::vector<std::string> ProbeLines(const std::string& arguments) {
         std::vector<std::string> lines;
-        std::istringstream output(Probe(arguments));
+        std::istringstream output(m_session.Run("/usr/bin/python3 " + probe + " " + arguments));
         for (std::string line; std::getline(output, line);) lines.push_back(line);
         return lines;
     }
