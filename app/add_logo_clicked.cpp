@@ -12,7 +12,19 @@
 namespace qrlogo {
 namespace {
 
-// The last part of a code-page path: no byte of a GB18030 character other than '/' itself is 0x2F.
+// The file's bytes are read straight into the byte set the box keeps, so they are held once.
+ByteSet ReadLogoFile(const Text& path) {
+    ByteSet bytes;
+    const std::size_t count = platform::ReadFileBytes(path.View(), [&bytes](std::size_t length) {
+        bytes = ByteSet::TryWithCount(length);
+        return bytes.Writable();
+    });
+    if (count == 0) return ByteSet();
+    bytes.Shorten(count);
+    return bytes;
+}
+
+// The last part of a code-page path: no byte of a GB18030 character other than '/' is 0x2F.
 std::string_view FileNameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -26,10 +38,7 @@ void OnAddLogoClicked() {
     // generate click decides it.
     ShowFileOpenDialog(通用对话框1());
     LogoPath = 通用对话框1().FileName();
-    // The file's bytes are held once: the read buffer goes as soon as the byte set has them,
-    // and the box keeps that byte set itself.
-    ByteSet logoBytes = ByteSet::FromBytes(platform::ReadFileBytes(LogoPath.View()));
-    图片框1().SetPicture(std::move(logoBytes));
+    图片框1().SetPicture(ReadLogoFile(LogoPath));
     // For a screen reader the box is the chosen file, named as the dialog showed it.
     MainWindow().SetDescription(k图片框1, FileNameOf(LogoPath.View()));
 }
