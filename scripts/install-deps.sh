@@ -15,6 +15,8 @@ packages=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd util-linux iproute2
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
+  # the WeChat engine (OpenCV's wechat_qrcode): 143 MB to download, 654 MB installed
+  libopencv-contrib-dev
   xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
   # the format check
   clang-format

@@ -1,6 +1,7 @@
 // Every text the tool sends comes back as a saved picture that scans: for each sample text and
 // each kind of logo, the snapshot of the area must read, with ZXing, as exactly the text's UTF-8
-// bytes, and with zbar as the same or, for the longest Chinese texts, their GB18030 bytes.
+// bytes, and with zbar and the WeChat engine as the same or, for the longest Chinese texts,
+// their GB18030 bytes (neither converts the character set the designator names).
 #include <gtest/gtest.h>
 
 #include "tests/scan/scan_chain.h"
@@ -25,8 +26,10 @@ TEST(ScanRate, EveryTextScansUnderEveryLogo) {
                 const Readings read = ReadBmp(chain.Snapshot(text.codePage, logo.bytes));
                 EXPECT_EQ(read.zxing, text.utf8)
                     << "ZXing, case: " << text.name << ", seed " << seed << ", logo " << logo.name;
-                EXPECT_EQ(read.zbar, text.zbarBytes)
+                EXPECT_EQ(read.zbar, text.payloadBytes)
                     << "zbar, case: " << text.name << ", seed " << seed << ", logo " << logo.name;
+                EXPECT_EQ(read.wechat, text.payloadBytes)
+                    << "WeChat, case: " << text.name << ", seed " << seed << ", logo " << logo.name;
             }
         }
     }
