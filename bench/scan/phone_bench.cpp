@@ -5,7 +5,8 @@
 // the WeChat engine, zbar) with the module sizes the band's codes get, then the rate of the
 // pictures shown scaled by a viewer (no camera), and without a logo. Shots are seeded: two runs,
 // or two branches, take the same shots of the same texts.
-// Usage: bench-phone [SHOTS_PER_BAND [FIRST_SEED]]   (default 60 shots, seed 1)
+// Usage: bench-phone [SHOTS_PER_BAND [FIRST_SEED [MISSES_FOLDER]]]   (default 60 shots, seed 1;
+//        shots that a reader missed are saved as PPM pictures in MISSES_FOLDER when given)
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,7 +15,6 @@
 
 #include "service/limits.h"
 #include "service/picture.h"
-#include "service/symbol_choice.h"
 #include "tests/scan/phone_shots.h"
 #include "tests/scan/wechat_decode.h"
 #include "tests/service/in_process_service.h"
@@ -38,6 +38,20 @@ struct Tally {
     }
 };
 
+// A shot as a binary PPM picture, to look at what a reader missed.
+void SavePpm(const camera::Image& image, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6 %d %d 255\n", image.width, image.height);
+    for (const std::uint32_t pixel : image.pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                      static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
 double Percent(int part, int whole) { return whole != 0 ? 100.0 * part / whole : 0.0; }
 
 void PrintRow(const std::string& name, const std::string& modules, const Tally& t) {
@@ -49,14 +63,8 @@ void PrintRow(const std::string& name, const std::string& modules, const Tally& 
 
 // The module size, in pixels, of the code the service draws for the text at the tool's width.
 int ModulePixels(const SampleText& text) {
-    const service::Payload utf8{text.utf8, service::Designator::None};
-    std::optional<service::Payload> gb;
-    if (text.utf8 != text.codePage)
-        gb = service::Payload{text.codePage, service::Designator::Gb2312};
-    const auto matrix = service::EncodeForLogo(utf8, gb, 200, service::kDefaultMargin);
-    const auto* symbol = std::get_if<service::QrMatrix>(&matrix);
-    if (symbol == nullptr) return 0;
-    const auto layout = service::LayOutPicture(symbol->size, service::kDefaultMargin, 200);
+    const int modules = 17 + 4 * ChosenVersion(text);
+    const auto layout = service::LayOutPicture(modules, service::kDefaultMargin, 200);
     const auto* laidOut = std::get_if<service::PictureLayout>(&layout);
     return laidOut != nullptr ? laidOut->moduleSize : 0;
 }
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int shots = argc > 1 ? std::atoi(argv[1]) : 60;
     const unsigned firstSeed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+    const std::string missesFolder = argc > 3 ? argv[3] : "";
     InProcessService running;
     if (!running.Running()) {
         std::fprintf(stderr, "bench-phone: %s\n", running.Error().c_str());
@@ -89,18 +98,20 @@ int main(int argc, char** argv) {
         for (const camera::Profile& profile : profiles) {
             Tally tally;
             for (int i = 0; i < shots; ++i) {
-                const unsigned seed = firstSeed + static_cast<unsigned>(i);
-                const std::size_t length = band.lengths[i % band.lengths.size()];
-                const SampleText text = TextOfLength(length, (i / 3) % 2 == 1, seed);
-                // Every kind of logo but none: the logo lies over the code.
-                const LogoKind& logo = logos[1 + i % (logos.size() - 1)];
-                const camera::Surface surface =
-                    (i / 2) % 2 == 0 ? camera::Surface::Screen : camera::Surface::Paper;
+                const BandShot shot = NthShot(band, i, firstSeed, profile, logos.size());
+                const SampleText& text = shot.text;
                 sizes.insert(ModulePixels(text));
-                const camera::Image saved = ImageOfBmp(chain.Snapshot(text.codePage, logo.bytes));
-                const camera::Shot shot =
-                    camera::DrawShot(profile, surface, seed * 1000003ULL + length);
-                tally.Add(ReadAsPhone(camera::Photograph(saved, shot), text));
+                const camera::Image saved =
+                    ImageOfBmp(chain.Snapshot(text.codePage, logos[shot.logo].bytes));
+                const camera::Image photograph = camera::Photograph(saved, shot.shot);
+                const PhoneReads read = ReadAsPhone(photograph, text);
+                tally.Add(read);
+                if (!missesFolder.empty() && (!read.zxing || !read.wechat)) {
+                    SavePpm(photograph, missesFolder + "/" + band.name + "-" + profile.name + "-" +
+                                            std::to_string(firstSeed + i) +
+                                            (read.zxing ? "" : "-ZXing") +
+                                            (read.wechat ? "" : "-WeChat") + ".ppm");
+                }
             }
             PrintRow(band.name + " " + profile.name, ModuleRange(sizes), tally);
         }

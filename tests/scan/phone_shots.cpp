@@ -40,4 +40,15 @@ std::vector<LengthBand> PhoneBands() {
     };
 }
 
+BandShot NthShot(const LengthBand& band, int index, unsigned firstSeed,
+                 const camera::Profile& profile, std::size_t logoKinds) {
+    const unsigned seed = firstSeed + static_cast<unsigned>(index);
+    const std::size_t length = band.lengths[static_cast<std::size_t>(index) % band.lengths.size()];
+    const camera::Surface surface =
+        (index / 2) % 2 == 0 ? camera::Surface::Screen : camera::Surface::Paper;
+    return {TextOfLength(length, (index / 3) % 2 == 1, seed),
+            1 + static_cast<std::size_t>(index) % (logoKinds - 1),
+            camera::DrawShot(profile, surface, seed * 1000003ULL + length)};
+}
+
 }  // namespace qrlogo::test

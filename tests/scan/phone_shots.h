@@ -35,4 +35,15 @@ struct LengthBand {
 };
 std::vector<LengthBand> PhoneBands();
 
+// The shot number `index` of a band: its lengths in turn, ASCII and Chinese by threes, every
+// logo kind but none in turn (the logo lies over the code), screen and paper by twos; the text's
+// contents and the shot's settings seeded from `firstSeed` + index.
+struct BandShot {
+    SampleText text;
+    std::size_t logo;  // index into LogoKinds()
+    camera::Shot shot;
+};
+BandShot NthShot(const LengthBand& band, int index, unsigned firstSeed,
+                 const camera::Profile& profile, std::size_t logoKinds);
+
 }  // namespace qrlogo::test

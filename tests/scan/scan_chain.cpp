@@ -13,6 +13,9 @@
 #include "platform/fetch_url_body.h"
 #include "qr/cartoon_box.h"
 #include "qr/request.h"
+#include "service/charset.h"
+#include "service/limits.h"
+#include "service/symbol_choice.h"
 #include "tests/scan/wechat_decode.h"
 #include "tests/scan/zbar_decode.h"
 #include "tests/support/qr_decode.h"
@@ -99,6 +102,19 @@ std::vector<SampleText> SampleTexts(unsigned seed) {
                          characters > kLongestUtf8Characters ? text : utf8});
     }
     return texts;
+}
+
+int ChosenVersion(const SampleText& text) {
+    namespace service = qrlogo::service;
+    std::optional<service::Payload> gb18030;
+    if (text.codePage != text.utf8) {
+        gb18030 = service::Payload{text.codePage, service::IsGb2312(text.codePage)
+                                                      ? service::Designator::Gb2312
+                                                      : service::Designator::Gb18030};
+    }
+    const auto encoded = service::EncodeForLogo({text.utf8}, gb18030, 200, service::kDefaultMargin);
+    const auto* matrix = std::get_if<service::QrMatrix>(&encoded);
+    return matrix != nullptr ? (matrix->size - 17) / 4 : 0;
 }
 
 std::vector<LogoKind> LogoKinds() {

@@ -35,6 +35,9 @@ std::vector<SampleText> SampleTexts(unsigned seed = 0);
 std::string AsciiText(std::size_t length, unsigned seed);
 std::string ChineseText(std::size_t characters, unsigned seed);
 
+// The version of the code the service draws for the text at the tool's width.
+int ChosenVersion(const SampleText& text);
+
 // A logo picture file as the user would pick it; empty bytes stand for no logo.
 struct LogoKind {
     std::string name;
