@@ -23,11 +23,13 @@ struct Floor {
 };
 
 TEST(PhoneScan, CarefulShotsReadAtLeastAsOftenAsMeasured) {
-    // Measured on these very shots, one shot of room for a different maths library.
+    // Measured on these very shots, one shot of room for a different maths library. Texts that
+    // only single-pixel modules hold are left out: no reader can promise them at a phone's
+    // three camera pixels a module (bench-phone measures them).
     const Floor floors[] = {
-        {"1-58", 0, 0},
-        {"59-250", 0, 0},
-        {"251-600", 0, 0},
+        {"1-58", 13, 11},
+        {"59-250", 15, 13},
+        {"251-600", 12, 11},
     };
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();
@@ -51,6 +53,35 @@ TEST(PhoneScan, CarefulShotsReadAtLeastAsOftenAsMeasured) {
                     kShotsPerBand);
         EXPECT_GE(zxing, floor->zxing) << "ZXing, band " << band.name;
         EXPECT_GE(wechat, floor->wechat) << "WeChat, band " << band.name;
+    }
+}
+
+// A chat's thumbnail or a viewer shows the picture scaled: every code with modules of 2 pixels
+// or more reads at 0.9 and 1.25 times its size, under every kind of logo.
+TEST(PhoneScan, CodesOfTwoPixelModulesReadShownScaled) {
+    InProcessService service;
+    ASSERT_TRUE(service.Running()) << service.Error();
+    ScanChain chain(service.Port());
+    const std::vector<LogoKind> logos = LogoKinds();
+    for (const LengthBand& band : PhoneBands()) {
+        if (band.name == "601-2006") continue;
+        for (const std::size_t length : band.lengths) {
+            for (const bool chinese : {false, true}) {
+                const SampleText text = TextOfLength(length, chinese, 1);
+                for (const LogoKind& logo : logos) {
+                    const camera::Image saved =
+                        ImageOfBmp(chain.Snapshot(text.codePage, logo.bytes));
+                    for (const double factor : {0.9, 1.25}) {
+                        const PhoneReads read =
+                            ReadAsPhone(camera::ShowScaled(saved, factor), text);
+                        EXPECT_TRUE(read.zxing && read.wechat)
+                            << "case: " << text.name << ", logo " << logo.name << ", shown at "
+                            << factor << (read.zxing ? "" : ", ZXing missed")
+                            << (read.wechat ? "" : ", WeChat missed");
+                    }
+                }
+            }
+        }
     }
 }
 
