@@ -61,7 +61,7 @@ TEST(EncodeForLogo, PrefersModulesOfThreePixelsThenTheStrongestLevel) {
         {"beyond it, 2-pixel modules of the strongest level", 252, EcLevel::H, 17},
         {"H would need single-pixel modules: Q keeps two", 400, EcLevel::Q, 19},
         {"only M keeps two-pixel modules", 600, EcLevel::M, 19},
-        {"single pixels: H in the first version that reads", 640, EcLevel::H, 30},
+        {"single pixels: H in the first version that reads", 640, EcLevel::H, 29},
         {"beyond it, H in the next version that reads", 800, EcLevel::H, 36},
         {"too long for H's versions that read", 1200, EcLevel::Q, 36},
         {"the longest text the tool sends", 2006, EcLevel::M, 38},
@@ -120,7 +120,7 @@ TEST(EncodeForLogo, EveryTextTheToolSendsGetsACodeInAVersionThatReads) {
     // Up to 2006 bytes as the tool sends them, on both sides of each listed version's capacity:
     // ASCII, and Chinese as UTF-8 beside its GB18030 (2006 bytes: 1003 characters).
     const std::set<int> readingVersions = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
-                                           11, 15, 16, 17, 18, 19, 30, 36, 38};
+                                           11, 15, 16, 17, 18, 19, 29, 36, 38};
     for (const std::size_t bytes :
          {1,   58,  59,  137,  138,  251,  252,  338,  339,  442,  443, 624,
           625, 742, 743, 1051, 1052, 1351, 1352, 1398, 1400, 1700, 2006}) {
