@@ -2,8 +2,8 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "platform/fatal_error.h"
 #include "platform/process.h"
-#include "text/fatal_error.h"
 
 namespace qrlogo {
 
@@ -13,7 +13,7 @@ void OnProgramExit() { LogoPath = Text(); }
 
 int ProgramMain(void (*exitRoutine)()) {
     RouteOutOfMemoryToFatalReport();
-    if (!platform::StartPlatform()) ReportFatalError("the platform could not be started");
+    platform::StartPlatform();
     platform::RegisterExitRoutine(exitRoutine);
     OpenMainWindow();
     platform::RunMessageLoop();

@@ -14,7 +14,8 @@ struct StartFolderChoices {
     std::filesystem::path home;
 };
 
-// The choices for this process and its user; an empty path where one is unknown.
+// The choices for this process and its user; an empty path where one is unknown. An unset or
+// empty HOME means no home, and so no pictures folder.
 StartFolderChoices StartFolderChoicesOfThisProcess();
 
 // Makes the first of the choices that can be used the working directory and returns it. When

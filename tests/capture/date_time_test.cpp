@@ -59,13 +59,13 @@ TEST(DateTimeToText, WritesTheDateAndTheShortenedTimeOfDay) {
         {"not a number", std::numeric_limits<double>::quiet_NaN(), "1899年12月30日"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::string(DateTimeToText({c.days}).View()), Gbk(c.expected))
+        EXPECT_EQ(std::string(OleDateToText({c.days}).View()), Gbk(c.expected))
             << "case: " << c.name;
     }
 }
 
 TEST(DateTimeToText, UnitsAreGbkBytesAndTheLongestIs26) {
-    const std::string text(DateTimeToText({At(k20131231, 23, 59, 59)}).View());
+    const std::string text(OleDateToText({At(k20131231, 23, 59, 59)}).View());
     EXPECT_EQ(text,
               "2013\xC4\xEA"
               "12\xD4\xC2"
@@ -90,7 +90,7 @@ TEST(DateTimeFromCalendar, CountsDaysFrom18991230) {
         {{9999, 12, 31, 0, 0, 0}, 2958465.0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(DateTimeFromCalendar(c.time).days, c.days, 1e-9)
+        EXPECT_NEAR(OleDateFromCalendar(c.time).days, c.days, 1e-9)
             << "case: " << c.time.year << "-" << c.time.month << "-" << c.time.day;
     }
 }
@@ -98,14 +98,13 @@ TEST(DateTimeFromCalendar, CountsDaysFrom18991230) {
 TEST(CurrentDateTime, IsTheLocalClockToTheWholeSecond) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::int32_t before = platform::UnixSecondsNow();
-        const DateTime now = CurrentDateTime();
-        const DateTime again = CurrentDateTime();
+        const OleDate now = CurrentOleDate();
+        const OleDate again = CurrentOleDate();
         if (platform::UnixSecondsNow() != before) continue;  // a second boundary passed
         const auto local = platform::ToLocalCalendarTime(before);
         ASSERT_TRUE(local.has_value());
-        EXPECT_EQ(now.days, DateTimeFromCalendar(*local).days);
-        EXPECT_EQ(std::string(DateTimeToText(now).View()),
-                  std::string(DateTimeToText(again).View()));
+        EXPECT_EQ(now.days, OleDateFromCalendar(*local).days);
+        EXPECT_EQ(std::string(OleDateToText(now).View()), std::string(OleDateToText(again).View()));
         const double secondsOfDay = (now.days - std::trunc(now.days)) * 86400;
         EXPECT_NEAR(secondsOfDay, std::round(secondsOfDay), 1e-4);
         return;

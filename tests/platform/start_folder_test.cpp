@@ -89,12 +89,30 @@ TEST(StartFolder, AProgramFolderTheUserMayNotWriteIsPassedOver) {
 }
 
 TEST(StartFolder, ThisProcessStartsBesideItsProgramAndKnowsTheUsersFolders) {
-    setenv("HOME", "/home/somebody", 1);
+    struct Case {
+        const char* name;
+        const char* home;  // null: unset
+        fs::path pictures;
+        fs::path expectedHome;
+    };
+    const Case cases[] = {
+        {"HOME set", "/home/somebody", "/home/somebody/Pictures", "/home/somebody"},
+        {"HOME empty: no home", "", {}, {}},
+        {"HOME unset: no home, not /", nullptr, {}, {}},
+    };
     setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
-    const StartFolderChoices choices = StartFolderChoicesOfThisProcess();
-    EXPECT_EQ(choices.program, fs::canonical("/proc/self/exe").parent_path());
-    EXPECT_EQ(choices.pictures, "/home/somebody/Pictures");
-    EXPECT_EQ(choices.home, "/home/somebody");
+    for (const Case& c : cases) {
+        if (c.home == nullptr) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", c.home, 1);
+        }
+        const StartFolderChoices choices = StartFolderChoicesOfThisProcess();
+        EXPECT_EQ(choices.program, fs::canonical("/proc/self/exe").parent_path())
+            << "case: " << c.name;
+        EXPECT_EQ(choices.pictures, c.pictures) << "case: " << c.name;
+        EXPECT_EQ(choices.home, c.expectedHome) << "case: " << c.name;
+    }
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ std::string UrlAt(const LoopbackHttpServer& server, std::string_view content) {
 }
 
 TEST(QrRequestPrefix, IsTheServiceHostAndTheFixedQuery) {
-    const std::string prefix(ByteSetToText(QrRequestPrefix).View());
+    const std::string prefix(ByteSetToText(QrRequestPrefix()).View());
     EXPECT_TRUE(prefix.starts_with("http://")) << prefix;
     EXPECT_TRUE(prefix.ends_with(kFixedPath)) << prefix;
-    EXPECT_EQ(prefix.size(), QrRequestPrefix.Count());
+    EXPECT_EQ(prefix.size(), QrRequestPrefix().Count());
     EXPECT_EQ(std::string(BuildRequestUrl(Text::FromBytes("abc")).View()), prefix + "abc&w=200");
 }
 

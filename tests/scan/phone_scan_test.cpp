@@ -9,6 +9,7 @@
 
 #include "bench/camera/phone_camera.h"
 #include "tests/scan/phone_shots.h"
+#include "tests/scan/wechat_decode.h"
 #include "tests/service/in_process_service.h"
 
 namespace qrlogo::test {
@@ -34,6 +35,11 @@ TEST(PhoneScan, CarefulShotsReadAtLeastAsOftenAsMeasured) {
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();
     ScanChain chain(service.Port());
+    if (!WeChatModelsLoaded()) {
+        std::printf(
+            "the WeChat engine reads without its models (scripts/fetch-wechat-models.sh "
+            "fetches them)\n");
+    }
     const std::vector<LogoKind> logos = LogoKinds();
     for (const LengthBand& band : PhoneBands()) {
         const auto floor = std::find_if(std::begin(floors), std::end(floors),

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/decode/picture.h"
-#include "qr/decode/area_picture.h"
+#include "decode/area_picture.h"
+#include "decode/decode_picture.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ std::optional<PixelBuffer> BoxPicture(const std::vector<std::uint8_t>& bytes) {
 std::optional<PixelBuffer> AreaPicture(const std::vector<std::uint8_t>& bytes) {
     auto picture = qrlogo::DecodeObjectPicture(bytes, -1);
     if (!picture) return std::nullopt;
-    PixelBuffer frame = std::move(picture->frames.front().pixels);
-    for (std::uint32_t& p : frame.pixels) p ^= 0xFF000000;
-    return frame;
+    return qrlogo::ToAlpha(std::move(picture->frames.front().pixels));
 }
 
 struct Mode {
