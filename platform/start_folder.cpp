@@ -25,15 +25,16 @@ bool Enter(const std::filesystem::path& folder, bool mustBeWritable) {
 StartFolderChoices StartFolderChoicesOfThisProcess() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path programFolder =
-        error ? std::filesystem::path() : program.parent_path();
+    return StartFolderChoicesWith(error ? std::filesystem::path() : program.parent_path());
+}
+
+StartFolderChoices StartFolderChoicesWith(const std::filesystem::path& folder) {
     // With HOME unset or empty Qt answers "/" for home, and a pictures folder under it, where
     // root could write: no home is known then, and no pictures folder either.
     const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        return {.program = programFolder, .pictures = {}, .home = {}};
+    if (home == nullptr || *home == '\0') return {.program = folder, .pictures = {}, .home = {}};
     return {
-        .program = programFolder,
+        .program = folder,
         .pictures = FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
         .home = FromQt(QDir::homePath()),
     };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark program in build/bin, the start-up benchmark and the service benchmark.
+# Runs every benchmark program in build/bin, the start-up benchmark and the service benchmark
+# scripts.
 set -euo pipefail
 bin=${1:-build/bin}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,4 +14,6 @@ echo "== start-up"
 if [ -x "$root/bench/service/run.sh" ]; then
     echo "== service"
     "$root/bench/service/run.sh" "$bin"
+    echo "== service under hostile clients"
+    "$root/bench/service/hostile_clients.py" "$bin"
 fi

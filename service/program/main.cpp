@@ -77,7 +77,8 @@ void WaitForStop(const sigset_t& stopSignals, const qrlogo::service::HttpServer&
 void RaiseDescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-    const rlim_t wanted = qrlogo::service::kMaxConnections + 64;
+    const rlim_t wanted =
+        qrlogo::service::kMaxConnections + qrlogo::service::kConnectionHeadroom + 64;
     if (limit.rlim_cur >= wanted) return;
     limit.rlim_cur =
         limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
@@ -153,5 +154,6 @@ int main(int argc, char** argv) {
                      static_cast<unsigned>(server->Port()));
     }
     WaitForStop(stopSignals, *server, idleSeconds);
+    server->Stop(std::chrono::seconds(kStopGraceSeconds));
     return 0;
 }
