@@ -29,6 +29,8 @@ build=(
 )
 test=(
   libgtest-dev libgmock-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
+  # the WeChat engine (OpenCV's wechat_qrcode): 143 MB to download, 654 MB installed
+  libopencv-contrib-dev
   xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick openssl
   # the package's checks; systemd-socket-activate, setpriv and ip for its test and for the tests'
   # own network
