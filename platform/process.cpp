@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/start_folder.h"
+#include "platform/toolkit_translation.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -95,6 +97,7 @@ void Platform::Start() {
     EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
         m_application = StartToolkit();
+        InstallToolkitTranslation(QLocale::system());
     }
     // The class of the window's WM_CLASS and the Wayland app id: desktops match the window
     // to the desktop entry qrlogo.desktop (its StartupWMClass) by them.

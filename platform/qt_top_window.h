@@ -28,6 +28,7 @@ public:
     EditBox& EditBoxAt(std::size_t index) override;
     CustomControl& CustomControlAt(std::size_t index) override;
     WindowHandle HandleAt(std::size_t index) const override;
+    void SetDescription(std::size_t index, std::string_view codePageBytes) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,6 +42,7 @@ private:
     static void PlaceWidget(QWidget& widget, const ControlLayout& control);
     void StackAndShow(const WindowLayout& layout);
     void SetTabOrder(const WindowLayout& layout);
+    void NameComponents(const WindowLayout& layout);
     void KeepOuterSize();
 
     const Platform& m_platform;

@@ -46,7 +46,7 @@ TEST(LogoCoveredShare, CountsEveryModuleTheScaledBoxTouches) {
     }
 }
 
-TEST(EncodeForLogo, PrefersTheStrongestLevelInAVersionThatReadsUnderTheLogo) {
+TEST(EncodeForLogo, PrefersModulesOfThreePixelsThenTheStrongestLevel) {
     struct Case {
         const char* name;
         std::size_t bytes;
@@ -55,11 +55,13 @@ TEST(EncodeForLogo, PrefersTheStrongestLevelInAVersionThatReadsUnderTheLogo) {
     };
     const Case cases[] = {
         {"short: level H in its smallest version", 5, EcLevel::H, 1},
-        {"H would need version 10: its alignment patterns hide under the logo", 150, EcLevel::H,
-         15},
+        {"H in version 7: modules of 4 pixels", 60, EcLevel::H, 7},
+        {"H would need version 12, of 2-pixel modules: Q keeps 3", 150, EcLevel::Q, 10},
+        {"the longest text with 3-pixel modules: M in version 11", 251, EcLevel::M, 11},
+        {"beyond it, 2-pixel modules of the strongest level", 252, EcLevel::H, 17},
         {"H would need single-pixel modules: Q keeps two", 400, EcLevel::Q, 19},
         {"only M keeps two-pixel modules", 600, EcLevel::M, 19},
-        {"single pixels: H in the first version that reads", 640, EcLevel::H, 30},
+        {"single pixels: H in the first version that reads", 640, EcLevel::H, 29},
         {"beyond it, H in the next version that reads", 800, EcLevel::H, 36},
         {"too long for H's versions that read", 1200, EcLevel::Q, 36},
         {"the longest text the tool sends", 2006, EcLevel::M, 38},
@@ -117,9 +119,11 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
 TEST(EncodeForLogo, EveryTextTheToolSendsGetsACodeInAVersionThatReads) {
     // Up to 2006 bytes as the tool sends them, on both sides of each listed version's capacity:
     // ASCII, and Chinese as UTF-8 beside its GB18030 (2006 bytes: 1003 characters).
-    const std::set<int> readingVersions = {1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19, 30, 36, 38};
-    for (const std::size_t bytes : {1, 58, 59, 338, 339, 442, 443, 624, 625, 742, 743, 1051, 1052,
-                                    1351, 1352, 1398, 1400, 1700, 2006}) {
+    const std::set<int> readingVersions = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                                           11, 15, 16, 17, 18, 19, 29, 36, 38};
+    for (const std::size_t bytes :
+         {1,   58,  59,  137,  138,  251,  252,  338,  339,  442,  443, 624,
+          625, 742, 743, 1051, 1052, 1351, 1352, 1398, 1400, 1700, 2006}) {
         const std::string ascii(bytes, 'x');
         const std::string gb18030 = Repeated("\xd6\xd0", (bytes + 1) / 2);
         const std::string utf8 = Repeated("\xe4\xb8\xad", (bytes + 1) / 2);
