@@ -55,8 +55,8 @@ bool HasBody(MHD_Connection* connection) {
     return encoding || (length && std::string_view(length) != "0");
 }
 
-MHD_Result Answer(MHD_Connection* connection, RequestRecord& record) {
-    const Response answer = HandleRequest(Request{record.method, record.target});
+MHD_Result Answer(MHD_Connection* connection, RequestRecord& record, RenderCache& cache) {
+    const Response answer = HandleRequest(Request{record.method, record.target}, cache);
     MHD_Response* response = MHD_create_response_from_buffer(
         answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
@@ -80,7 +80,7 @@ void OnConnectionChange(void* cls, MHD_Connection*, void**, MHD_ConnectionNotifi
 // The library calls this once when the headers are in and again when the whole request is.
 // Answering on the second call keeps the connection open for the next request; a request
 // with a body is answered on the first, so the body is never read and the connection closes.
-MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char* method,
+MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*, const char* method,
                      const char*, const char*, std::size_t*, void** context) {
     auto* record = static_cast<RequestRecord*>(*context);
     if (!record || record->status != 0) return MHD_NO;
@@ -88,13 +88,13 @@ MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char*
         record->method = method;
         if (!HasBody(connection)) return MHD_YES;
     }
-    return Answer(connection, *record);
+    return Answer(connection, *record, *static_cast<RenderCache*>(cls));
 }
 
 }  // namespace
 
-std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
-                                              const ServerOptions& options, std::string& error) {
+Outcome<std::unique_ptr<HttpServer>, StartFailure> HttpServer::Start(const ListenAddress& address,
+                                                                     const ServerOptions& options) {
     unsigned threads = options.threads;
     if (threads == 0) threads = std::thread::hardware_concurrency();
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
@@ -115,7 +115,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
         {MHD_OPTION_END, 0, nullptr}};
     // One option and its arguments a line, each of the type the library reads.
     // clang-format off
-    server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
+    server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, &server->m_cache,
         MHD_OPTION_ARRAY, bindTo,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
@@ -128,8 +128,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
         MHD_OPTION_END);
     // clang-format on
     if (!server->m_daemon) {
-        error = "cannot listen on the address (in use, or not this machine's)";
-        return nullptr;
+        return StartFailure{"cannot listen on the address (in use, or not this machine's)"};
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(server->m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     server->m_port = info ? info->port : 0;

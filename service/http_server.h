@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "service/failure.h"
 #include "service/limits.h"
 #include "service/listen_address.h"
+#include "service/render_cache.h"
 
 struct MHD_Daemon;
 
@@ -33,20 +35,20 @@ struct ConnectionActivity {
 };
 
 // The HTTP/1.0 and 1.1 front of the service: listens, runs HandleRequest for every request on a
-// pool of worker threads, and enforces the connection, time-out and size limits. Stops, closing
-// every connection, when destroyed.
+// pool of worker threads, and enforces the connection, time-out and size limits. Keeps its own
+// cache of recently rendered pictures. Stops, closing every connection, when destroyed.
 class HttpServer {
 public:
-    // Nothing, with the reason in `error`, when the address cannot be listened on.
-    static std::unique_ptr<HttpServer> Start(const ListenAddress& address,
-                                             const ServerOptions& options, std::string& error);
+    // A failure when the address cannot be listened on.
+    static Outcome<std::unique_ptr<HttpServer>, StartFailure> Start(const ListenAddress& address,
+                                                                    const ServerOptions& options);
 
     // Only Start can make the key, so servers come from Start alone.
     class Key {
         friend class HttpServer;
         explicit Key() = default;
     };
-    HttpServer(Key, bool accessLog) : m_accessLog(accessLog) {}
+    HttpServer(Key, bool accessLog) : m_accessLog(accessLog), m_cache(kRenderCacheBytes) {}
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -62,6 +64,7 @@ private:
     bool m_accessLog;
     bool m_handedSocket = false;
     ConnectionActivity m_activity;
+    RenderCache m_cache;
     MHD_Daemon* m_daemon = nullptr;
     std::uint16_t m_port = 0;
 };

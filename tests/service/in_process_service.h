@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "service/http_server.h"
 #include "service/listen_address.h"
@@ -16,8 +18,13 @@ public:
         service::ServerOptions options;
         options.accessLog = false;
         options.idleTimeoutSeconds = idleTimeoutSeconds;
-        m_server = service::HttpServer::Start(*service::ParseListenAddress("127.0.0.1:0"), options,
-                                              m_error);
+        auto started =
+            service::HttpServer::Start(*service::ParseListenAddress("127.0.0.1:0"), options);
+        if (auto* failure = std::get_if<service::StartFailure>(&started)) {
+            m_error = failure->reason;
+        } else {
+            m_server = std::move(std::get<0>(started));
+        }
     }
     bool Running() const { return m_server != nullptr; }
     const std::string& Error() const { return m_error; }
