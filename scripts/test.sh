@@ -5,8 +5,11 @@
 # `scripts/test.sh [format|normal|asan|tsan|fuzz]` runs one stage only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=("${@:-format normal asan tsan fuzz}")
-read -r -a stages <<<"${stages[*]}"
+# The stages named on the command line, or all of them.
+stages=(format normal asan tsan fuzz)
+if [ $# -gt 0 ]; then
+    stages=("$@")
+fi
 jobs=$(nproc)
 
 configure() {  # folder, cmake arguments...

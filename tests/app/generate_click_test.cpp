@@ -11,6 +11,8 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "logo/pic_box.h"
 #include "platform/qt_window.h"
 #include "platform/widgets.h"
@@ -23,7 +25,6 @@ namespace qrlogo {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kServicePort = 48151;  // where the program asks, as built
 
 class GenerateClickTest : public ::testing::Test {
 protected:

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
 #include "tests/support/tool_session.h"
@@ -21,10 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kServicePort = 48151;  // where the program asks, as built
 // Points of the main window's client area.
-constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
-constexpr int kEditX = 288, kEditY = 68;           // 编辑框1
+constexpr int kGenerateX = layout::kGenerateClick.x, kGenerateY = layout::kGenerateClick.y;
+constexpr int kEditX = layout::kTextClick.x, kEditY = layout::kTextClick.y;
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "tests/scan/scan_chain.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
@@ -29,13 +31,14 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int kServicePort = 48151;  // where the program asks, as built
 // Points of the main window's client area.
-constexpr int kAddLogoX = 284, kAddLogoY = 144;    // 按钮1
-constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
-constexpr int kEditX = 288, kEditY = 68;           // 编辑框1
+constexpr int kAddLogoX = layout::kAddLogoClick.x, kAddLogoY = layout::kAddLogoClick.y;
+constexpr int kGenerateX = layout::kGenerateClick.x, kGenerateY = layout::kGenerateClick.y;
+constexpr int kEditX = layout::kTextClick.x, kEditY = layout::kTextClick.y;
 // The logo box inside the QR display area, and so inside the capture.
-constexpr int kBoxLeft = 64, kBoxTop = 88, kBoxWidth = 72, kBoxHeight = 32;
+// The logo box in the area's coordinates.
+constexpr int kBoxLeft = layout::kLogoInArea.left, kBoxTop = layout::kLogoInArea.top;
+constexpr int kBoxWidth = layout::kLogoInArea.width, kBoxHeight = layout::kLogoInArea.height;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
