@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "base/text.h"
 #include "capture/capture_and_save.h"
 #include "capture/date_time.h"
 #include "logo/pic_box.h"
@@ -11,7 +12,6 @@
 #include "platform/widgets.h"
 #include "qr/cartoon_box.h"
 #include "qr/request.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

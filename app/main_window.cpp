@@ -6,10 +6,10 @@
 #include "app/layout.h"
 #include "logo/common_dlg.h"
 #include "logo/pic_box.h"
+#include "platform/fatal_error.h"
 #include "platform/process.h"
 #include "platform/widgets.h"
 #include "qr/cartoon_box.h"
-#include "text/fatal_error.h"
 
 namespace qrlogo {
 namespace {

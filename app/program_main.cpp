@@ -2,8 +2,8 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "platform/fatal_error.h"
 #include "platform/process.h"
-#include "text/fatal_error.h"
 
 namespace qrlogo {
 

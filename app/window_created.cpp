@@ -1,8 +1,8 @@
 #include "app/handlers.h"
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "base/text.h"
 #include "platform/widgets.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

@@ -1,21 +1,32 @@
-#include "text/memory.h"
+#include "base/memory.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
-
-#include "text/fatal_error.h"
 
 namespace qrlogo {
+namespace {
+
+// Installed once at start, read by any thread that allocates.
+std::atomic<OutOfMemoryRoutine> s_outOfMemory{nullptr};
+
+[[noreturn]] void OutOfMemory(std::size_t n) {
+    if (const OutOfMemoryRoutine routine = s_outOfMemory.load()) routine(n);
+    std::fprintf(stderr, "out of memory: a block of %zu bytes\n", n);
+    std::abort();
+}
+
+}  // namespace
 
 void* AllocateMemory(std::size_t n) {
     // malloc(0) may give nullptr; every block is at least one byte so absent stays distinct.
     void* block = std::malloc(n == 0 ? 1 : n);
-    if (block == nullptr) {
-        ReportFatalError("out of memory: a block of " + std::to_string(n) + " bytes");
-    }
+    if (block == nullptr) OutOfMemory(n);
     return block;
 }
 
 void ReleaseMemory(void* block) { std::free(block); }
+
+void SetOutOfMemoryRoutine(OutOfMemoryRoutine routine) { s_outOfMemory.store(routine); }
 
 }  // namespace qrlogo

@@ -5,7 +5,7 @@
 namespace qrlogo {
 
 // Takes n bytes from the process heap. Never fails: when the heap cannot supply them the
-// program ends through ReportFatalError, so no caller tests the result.
+// out-of-memory routine ends the program, so no caller tests the result.
 void* AllocateMemory(std::size_t n);
 
 // Releases a block from AllocateMemory; an absent block (nullptr) is ignored.
@@ -15,5 +15,11 @@ void ReleaseMemory(void* block);
 struct MemoryReleaser {
     void operator()(void* block) const { ReleaseMemory(block); }
 };
+
+// What AllocateMemory calls with the size it could not have; the routine ends the program and
+// does not return. The program installs its fatal report here at start; until then (and in
+// programs that install none) the process aborts after one line on stderr.
+using OutOfMemoryRoutine = void (*)(std::size_t bytes);
+void SetOutOfMemoryRoutine(OutOfMemoryRoutine routine);
 
 }  // namespace qrlogo

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text.h"
 #include "platform/window_capture.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text.h"
 #include "platform/clock.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

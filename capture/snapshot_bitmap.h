@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "base/text.h"
 #include "platform/window_capture.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

@@ -8,11 +8,26 @@ function(qrlogo_warnings target)
     endif()
 endfunction()
 
-# One static library per folder: every .cpp of the folder, the folder's parent on the include path.
+# A folder's include root: a folder in the build tree that holds only a link to the source
+# folder, so "<folder>/x.h" resolves there and nothing beside it does. A target sees the roots
+# of its own folder and of what it links; an include of any other folder does not compile.
+function(qrlogo_include_root folder out)
+    string(REPLACE "/" "-" name ${folder})
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${name})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# One static library per folder: qrlogo_library(name SOURCES ...), the folder's own include
+# root public.
 function(qrlogo_library name)
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+    add_library(${name} STATIC ${arg_SOURCES})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    qrlogo_include_root(${folder} root)
+    target_include_directories(${name} PUBLIC ${root})
     qrlogo_warnings(${name})
 endfunction()
 
@@ -33,7 +48,8 @@ function(qrlogo_test name)
     endif()
     add_executable(${name} ${arg_SOURCES})
     qrlogo_warnings(${name})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    qrlogo_include_root(tests tests_root)
+    target_include_directories(${name} PRIVATE ${tests_root})
     target_link_libraries(${name} PRIVATE qrlogo_test_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     # Tests that start the QR service on the port the program is built for (every end-to-end
@@ -53,7 +69,6 @@ endfunction()
 function(qrlogo_fuzz_target name)
     add_executable(fuzz-${name} ${ARGN})
     qrlogo_warnings(fuzz-${name})
-    target_include_directories(fuzz-${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     add_dependencies(fuzz_targets fuzz-${name})

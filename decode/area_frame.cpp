@@ -1,4 +1,4 @@
-#include "qr/decode/area_frame.h"
+#include "decode/area_frame.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 namespace qrlogo {
 

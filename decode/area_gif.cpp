@@ -1,9 +1,9 @@
-#include "qr/decode/area_gif.h"
+#include "decode/area_gif.h"
 
 #include <array>
 #include <cstddef>
 
-#include "app/decode/limits.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "app/decode/gif.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/gif.h"
 
 namespace qrlogo {
 

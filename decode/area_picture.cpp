@@ -1,13 +1,13 @@
-#include "qr/decode/area_picture.h"
+#include "decode/area_picture.h"
 
 #include <new>
 #include <vector>
 
-#include "app/decode/picture.h"
-#include "app/decode/sniff.h"
-#include "qr/decode/area_frame.h"
-#include "qr/decode/area_gif.h"
-#include "qr/decode/area_png.h"
+#include "decode/area_frame.h"
+#include "decode/area_gif.h"
+#include "decode/area_png.h"
+#include "decode/picture.h"
+#include "decode/sniff.h"
 
 namespace qrlogo {
 namespace {

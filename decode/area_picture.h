@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "qr/decode/area_frame.h"
+#include "decode/area_frame.h"
 
 namespace qrlogo {
 

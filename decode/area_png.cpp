@@ -1,7 +1,7 @@
-#include "qr/decode/area_png.h"
+#include "decode/area_png.h"
 
-#include "app/decode/png.h"
-#include "qr/decode/area_frame.h"
+#include "decode/area_frame.h"
+#include "decode/png.h"
 
 namespace qrlogo {
 

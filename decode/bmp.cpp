@@ -1,10 +1,10 @@
-#include "app/decode/bmp.h"
+#include "decode/bmp.h"
 
 #include <cstdlib>
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/dib.h"
-#include "app/decode/limits.h"
+#include "decode/byte_reader.h"
+#include "decode/dib.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

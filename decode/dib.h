@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/decode/picture.h"
+#include "decode/picture.h"
 
 namespace qrlogo {
 

@@ -1,13 +1,13 @@
-#include "app/decode/gif.h"
+#include "decode/gif.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/gif_lzw.h"
-#include "app/decode/limits.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/byte_reader.h"
+#include "decode/gif_lzw.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

@@ -36,7 +36,7 @@ struct GifFile {
 // colour table at all, black for an index beyond the table in force.
 std::array<std::uint32_t, 256> GifImageColours(const GifImage& image);
 
-// Parses a GIF and decodes all its images, within the limits of app/decode/limits.h. None when
+// Parses a GIF and decodes all its images, within the limits of decode/limits.h. None when
 // the header, its global colour table or the first image is unusable.
 std::optional<GifFile> DecodeGif(std::span<const std::uint8_t> bytes);
 

@@ -1,9 +1,9 @@
-#include "app/decode/gif_lzw.h"
+#include "decode/gif_lzw.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/decode/limits.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/decode/icon.h"
+#include "decode/icon.h"
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/limits.h"
+#include "decode/byte_reader.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "app/decode/picture.h"
+#include "decode/picture.h"
 
 namespace qrlogo {
 

@@ -1,13 +1,13 @@
-#include "app/decode/icon_image.h"
+#include "decode/icon_image.h"
 
 #include <array>
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/dib.h"
-#include "app/decode/limits.h"
-#include "app/decode/png.h"
-#include "app/decode/sniff.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/byte_reader.h"
+#include "decode/dib.h"
+#include "decode/limits.h"
+#include "decode/png.h"
+#include "decode/sniff.h"
 
 namespace qrlogo {
 namespace {

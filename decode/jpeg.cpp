@@ -1,4 +1,4 @@
-#include "app/decode/jpeg.h"
+#include "decode/jpeg.h"
 
 // libjpeg's header needs the standard types declared before it.
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "app/decode/limits.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/decode/pcx.h"
+#include "decode/pcx.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/limits.h"
+#include "decode/byte_reader.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

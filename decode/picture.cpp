@@ -1,12 +1,12 @@
-#include "app/decode/picture.h"
+#include "decode/picture.h"
 
 #include <new>
 
-#include "app/decode/bmp.h"
-#include "app/decode/icon.h"
-#include "app/decode/jpeg.h"
-#include "app/decode/pcx.h"
-#include "app/decode/sniff.h"
+#include "decode/bmp.h"
+#include "decode/icon.h"
+#include "decode/jpeg.h"
+#include "decode/pcx.h"
+#include "decode/sniff.h"
 
 namespace qrlogo {
 namespace {

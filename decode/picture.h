@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/decode/gif.h"
-#include "app/decode/icon_image.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/gif.h"
+#include "decode/icon_image.h"
 
 namespace qrlogo {
 

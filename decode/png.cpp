@@ -1,4 +1,4 @@
-#include "app/decode/png.h"
+#include "decode/png.h"
 
 #include <png.h>
 
@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "app/decode/byte_reader.h"
-#include "app/decode/limits.h"
+#include "decode/byte_reader.h"
+#include "decode/limits.h"
 
 namespace qrlogo {
 namespace {

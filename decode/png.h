@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 namespace qrlogo {
 
@@ -22,7 +22,7 @@ struct PngReadOptions {
     bool readToEnd = false;
 };
 
-// Decodes PNG bytes through libpng, within the limits of app/decode/limits.h: palette, grey
+// Decodes PNG bytes through libpng, within the limits of decode/limits.h: palette, grey
 // and true colour, interlaced or not, 16-bit samples cut to their high byte, tRNS as alpha.
 // None for anything libpng refuses, a picture beyond the limits or of another size than
 // the one required.

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/decode/picture.h"
+#include "decode/picture.h"
 
 namespace qrlogo {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/decode/sniff.h"
+#include "decode/sniff.h"
 
 #include <algorithm>
 #include <initializer_list>

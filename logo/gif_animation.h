@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/decode/gif.h"
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
+#include "decode/gif.h"
 
 namespace qrlogo {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/decode/picture.h"
+#include "base/pixel_buffer.h"
+#include "base/text.h"
+#include "decode/picture.h"
 #include "logo/gif_animation.h"
 #include "platform/custom_control.h"
-#include "platform/pixel_buffer.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

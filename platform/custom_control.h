@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 namespace qrlogo::platform {
 

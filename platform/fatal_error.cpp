@@ -1,10 +1,12 @@
-#include "text/fatal_error.h"
+#include "platform/fatal_error.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string>
 
+#include "base/memory.h"
 #include "platform/process.h"
 
 namespace qrlogo {
@@ -40,6 +42,10 @@ bool IsOutOfMemory(const std::exception_ptr& failure) {
     }
 }
 
+[[noreturn]] void OnHeapExhausted(std::size_t bytes) {
+    ReportFatalError("out of memory: a block of " + std::to_string(bytes) + " bytes");
+}
+
 }  // namespace
 
 [[noreturn]] void ReportFatalError(std::string_view description) {
@@ -50,6 +56,7 @@ bool IsOutOfMemory(const std::exception_ptr& failure) {
 }
 
 void RouteOutOfMemoryToFatalReport() {
+    SetOutOfMemoryRoutine(OnHeapExhausted);
     const std::terminate_handler previous = std::set_terminate(OnTerminate);
     if (previous != OnTerminate) s_usualTerminate = previous;
 }

@@ -9,9 +9,9 @@ namespace qrlogo {
 // process ends with exit code -1.
 [[noreturn]] void ReportFatalError(std::string_view description);
 
-// From now on memory that cannot be had where nothing expects it (a std::bad_alloc that no
-// caller catches, on any thread) ends the program through ReportFatalError, not an abort. The
-// picture decoders catch their own and give no picture instead.
+// From now on memory that cannot be had ends the program through ReportFatalError, not an
+// abort: a block AllocateMemory cannot get, and a std::bad_alloc that no caller catches, on any
+// thread. The picture decoders catch their own and give no picture instead.
 void RouteOutOfMemoryToFatalReport();
 
 }  // namespace qrlogo

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/pixel_buffer.h"
 #include "platform/custom_control.h"
-#include "platform/pixel_buffer.h"
 #include "platform/window_capture.h"
 
 namespace qrlogo::platform {

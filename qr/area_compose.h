@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/pixel_buffer.h"
-#include "qr/decode/area_frame.h"
+#include "base/pixel_buffer.h"
+#include "decode/area_frame.h"
 #include "qr/picture_object.h"
 
 namespace qrlogo {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include "decode/area_picture.h"
 #include "platform/process.h"
 #include "qr/area_compose.h"
-#include "qr/decode/area_picture.h"
 
 namespace qrlogo {
 namespace {

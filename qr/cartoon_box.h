@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/pixel_buffer.h"
+#include "base/text.h"
 #include "platform/custom_control.h"
-#include "platform/pixel_buffer.h"
 #include "qr/picture_object.h"
-#include "text/text.h"
 
 namespace qrlogo {
 

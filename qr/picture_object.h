@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/pixel_buffer.h"
-#include "qr/decode/area_frame.h"
-#include "text/text.h"
+#include "base/pixel_buffer.h"
+#include "base/text.h"
+#include "decode/area_frame.h"
 
 namespace qrlogo {
 

@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "app/decode/picture.h"
-#include "tests/app/decode/fixtures.h"
+#include "decode/picture.h"
+#include "tests/decode/fixtures.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "logo/pic_box.h"
-#include "tests/app/decode/fixtures.h"
+#include "tests/decode/fixtures.h"
 #include "tests/logo/fake_control.h"
 
 namespace {

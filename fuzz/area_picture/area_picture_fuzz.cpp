@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "qr/decode/area_picture.h"
+#include "decode/area_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

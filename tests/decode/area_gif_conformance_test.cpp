@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "qr/area_compose.h"
-#include "qr/decode/area_gif.h"
-#include "tests/qr/corpus.h"
+#include "decode/area_frame.h"
+#include "decode/area_gif.h"
+#include "tests/decode/corpus.h"
 
 namespace qrlogo {
 namespace {

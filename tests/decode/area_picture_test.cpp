@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "qr/area_compose.h"
-#include "qr/decode/area_gif.h"
-#include "qr/decode/area_picture.h"
+#include "decode/area_frame.h"
+#include "decode/area_gif.h"
+#include "decode/area_picture.h"
 #include "tests/qr/png_builder.h"
 
 namespace qrlogo {

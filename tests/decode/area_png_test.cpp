@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "qr/area_compose.h"
-#include "qr/decode/area_png.h"
-#include "tests/qr/corpus.h"
+#include "decode/area_frame.h"
+#include "decode/area_png.h"
+#include "tests/decode/corpus.h"
 #include "tests/qr/png_builder.h"
 
 namespace qrlogo {

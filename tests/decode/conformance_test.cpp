@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/decode/picture.h"
-#include "tests/app/decode/reference_image.h"
+#include "decode/picture.h"
+#include "tests/decode/reference_image.h"
 #include "tests/support/whole_file.h"
 
 namespace qrlogo {

@@ -1,4 +1,4 @@
-#include "tests/qr/corpus.h"
+#include "tests/decode/corpus.h"
 
 #include <QCryptographicHash>
 #include <QFile>

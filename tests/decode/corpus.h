@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 namespace qrlogo::test {
 

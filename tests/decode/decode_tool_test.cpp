@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/app/decode/fixtures.h"
-#include "tests/app/decode/reference_image.h"
+#include "tests/decode/fixtures.h"
+#include "tests/decode/reference_image.h"
 #include "tests/support/low_memory.h"
 #include "tests/support/scoped_temp_dir.h"
 #include "tests/support/whole_file.h"

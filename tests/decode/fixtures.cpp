@@ -1,4 +1,4 @@
-#include "tests/app/decode/fixtures.h"
+#include "tests/decode/fixtures.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/decode/gif.h"
-#include "app/decode/gif_lzw.h"
-#include "app/decode/picture.h"
-#include "tests/app/decode/fixtures.h"
+#include "decode/gif.h"
+#include "decode/gif_lzw.h"
+#include "decode/picture.h"
+#include "tests/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {

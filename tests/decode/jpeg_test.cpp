@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/decode/picture.h"
-#include "tests/app/decode/fixtures.h"
+#include "decode/picture.h"
+#include "tests/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {

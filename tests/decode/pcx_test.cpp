@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/decode/picture.h"
-#include "tests/app/decode/fixtures.h"
+#include "decode/picture.h"
+#include "tests/decode/fixtures.h"
 
 namespace qrlogo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/app/decode/reference_image.h"
+#include "tests/decode/reference_image.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 namespace qrlogo::test {
 

@@ -1,6 +1,6 @@
 // The fatal error report, in a child process: the box names the failure, dismissing it ends
 // the process with exit code -1, and the exit routine does not run.
-#include "text/fatal_error.h"
+#include "platform/fatal_error.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/memory.h"
 #include "platform/process.h"
 #include "tests/support/low_memory.h"
 #include "tests/support/qt_app.h"
-#include "text/memory.h"
 
 namespace qrlogo {
 namespace {
@@ -46,6 +46,7 @@ void DismissTheBoxWhenShown() {
 
 void FailFatally(void (*failure)()) {
     test::StartPlatformOnce();
+    RouteOutOfMemoryToFatalReport();
     platform::RegisterExitRoutine(MarkExitRoutine);
     DismissTheBoxWhenShown();
     failure();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 // Whether the tool's saved pictures scan: the service's code for a text, shown by the QR
 // display area with a logo stretched over it by the logo box, copied as the 208 × 200 snapshot

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/decode/picture.h"
-#include "qr/decode/area_picture.h"
+#include "decode/area_picture.h"
+#include "decode/picture.h"
 
 namespace {
 
