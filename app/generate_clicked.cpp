@@ -36,7 +36,7 @@ void OnGenerateClicked() {
     // closed during the wait: that is a normal end of the program.
     if (!MainWindowExists() || !newObjectHasPicture) return;
     // The clock is read after the wait.
-    const Text fileName = TextConcat(DateTimeToText(CurrentDateTime()), Text::FromBytes(".jpg"));
+    const Text fileName = TextConcat(OleDateToText(CurrentOleDate()), Text::FromBytes(".jpg"));
     CaptureAndSave(WindowOfControl(k动画框1), fileName);
 }
 

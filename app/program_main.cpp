@@ -13,7 +13,7 @@ void OnProgramExit() { LogoPath = Text(); }
 
 int ProgramMain(void (*exitRoutine)()) {
     RouteOutOfMemoryToFatalReport();
-    if (!platform::StartPlatform()) ReportFatalError("the platform could not be started");
+    platform::StartPlatform();
     platform::RegisterExitRoutine(exitRoutine);
     OpenMainWindow();
     platform::RunMessageLoop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qrlogo {
@@ -25,16 +26,23 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// 32-bit pixels as 0xAARRGGBB words (blue, green, red, alpha in memory on our little-endian
-// targets), rows from the top, no padding. Alpha 255 is opaque. Our own controls compose into
-// these; the platform layer only blits them.
-struct PixelBuffer {
+// What the high byte of a pixel word says. Buffers of the two meanings are distinct types, so
+// one cannot be handed where the other is meant; converting is a visible step.
+enum class PixelMeaning {
+    Alpha,         // 0xAARRGGBB: alpha 255 is opaque
+    Transparency,  // 0xTTRRGGBB: transparency 0 is opaque, 255 lets everything through
+};
+
+// 32-bit pixels (blue, green, red and the high byte in memory on our little-endian targets),
+// rows from the top, no padding.
+template <PixelMeaning meaning>
+struct BasicPixelBuffer {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    PixelBuffer() = default;
-    PixelBuffer(int w, int h, std::uint32_t fill = 0)
+    BasicPixelBuffer() = default;
+    BasicPixelBuffer(int w, int h, std::uint32_t fill = 0)
         : width(w),
           height(h),
           pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
@@ -47,6 +55,29 @@ struct PixelBuffer {
     }
     bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
+
+// Straight alpha: our own controls compose into these; the platform layer only blits them.
+using PixelBuffer = BasicPixelBuffer<PixelMeaning::Alpha>;
+// The QR display area's frames, keyed by transparency as the area composes them.
+using TransparencyPixels = BasicPixelBuffer<PixelMeaning::Transparency>;
+
+// The same pixels with the high byte turned into the other meaning (T = 255 - alpha), reusing
+// the storage.
+template <PixelMeaning to, PixelMeaning from>
+BasicPixelBuffer<to> FlipHighByte(BasicPixelBuffer<from>&& in) {
+    BasicPixelBuffer<to> out;
+    out.width = in.width;
+    out.height = in.height;
+    out.pixels = std::move(in.pixels);
+    for (std::uint32_t& p : out.pixels) p ^= 0xFF000000;
+    return out;
+}
+inline TransparencyPixels ToTransparency(PixelBuffer&& in) {
+    return FlipHighByte<PixelMeaning::Transparency>(std::move(in));
+}
+inline PixelBuffer ToAlpha(TransparencyPixels&& in) {
+    return FlipHighByte<PixelMeaning::Alpha>(std::move(in));
+}
 
 constexpr std::uint32_t Argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
     return std::uint32_t{a} << 24 | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;

@@ -64,20 +64,20 @@ platform::LocalCalendarTime UtcCalendar(std::int32_t unixSeconds) {
 
 }  // namespace
 
-DateTime DateTimeFromCalendar(const platform::LocalCalendarTime& time) {
+OleDate OleDateFromCalendar(const platform::LocalCalendarTime& time) {
     const std::int64_t day = DaysFromCivil(time.year, time.month, time.day) + kDaysBeforeUnixEpoch;
     const double timeOfDay =
         static_cast<double>(time.hour * 3600 + time.minute * 60 + time.second) / kSecondsPerDay;
     return {day >= 0 ? static_cast<double>(day) + timeOfDay : static_cast<double>(day) - timeOfDay};
 }
 
-DateTime CurrentDateTime() {
+OleDate CurrentOleDate() {
     const std::int32_t now = platform::UnixSecondsNow();
     const auto local = platform::ToLocalCalendarTime(now);
-    return DateTimeFromCalendar(local ? *local : UtcCalendar(now));
+    return OleDateFromCalendar(local ? *local : UtcCalendar(now));
 }
 
-Text DateTimeToText(DateTime value) {
+Text OleDateToText(OleDate value) {
     // A value that is no number at all is shown as day 0 rather than read as garbage.
     double days = std::isnan(value.days) ? 0.0 : std::clamp(value.days, kEarliest, kLatest);
     days += days > 0 ? kHalfSecond : -kHalfSecond;

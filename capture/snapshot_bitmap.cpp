@@ -4,12 +4,12 @@
 #include <limits>
 #include <vector>
 
+#include "base/dib_layout.h"
+
 namespace qrlogo {
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kPixelRowsOffset = kFileHeaderSize + kInfoHeaderSize;
+constexpr std::uint32_t kPixelRowsOffset = kBmpFileHeaderSize + kBitmapInfoHeaderSize;
 
 class LittleEndianWriter {
 public:
@@ -36,8 +36,7 @@ ByteSet BmpFileFromPixels(const PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const auto height = static_cast<std::uint64_t>(pixels.height);
     if (pixels.pixels.size() != width * height) return {};
-    // 3 bytes a pixel, each row rounded up to a whole number of 32-bit words.
-    const std::uint64_t stride = (24 * width + 31) / 32 * 4;
+    const std::uint64_t stride = DibStride(width, 24);
     const std::uint64_t imageSize = stride * height;
     if (imageSize > std::numeric_limits<std::uint32_t>::max() - kPixelRowsOffset) return {};
     const auto fileSize = static_cast<std::uint32_t>(kPixelRowsOffset + imageSize);
@@ -50,7 +49,7 @@ ByteSet BmpFileFromPixels(const PixelBuffer& pixels) {
     out.U16(0);                                      // reserved
     out.U16(0);                                      // reserved
     out.U32(kPixelRowsOffset);                       // offset of the pixel rows
-    out.U32(kInfoHeaderSize);                        // info header size
+    out.U32(kBitmapInfoHeaderSize);                  // info header size
     out.I32(pixels.width);                           // width
     out.I32(pixels.height);                          // height; positive: rows bottom-up
     out.U16(1);                                      // planes

@@ -19,7 +19,8 @@ std::uint8_t BlendChannel(int destination, int source, int weight) {
 
 }  // namespace
 
-AreaFrame MakeAreaFrame(PixelBuffer pixels, std::optional<std::uint32_t> colourKey, int delayMs) {
+AreaFrame MakeAreaFrame(TransparencyPixels pixels, std::optional<std::uint32_t> colourKey,
+                        int delayMs) {
     AreaFrame frame;
     frame.opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [&](std::uint32_t p) {
         return (p >> 24) == 0 && !(colourKey && (p & kColourMask) == *colourKey);
@@ -30,7 +31,8 @@ AreaFrame MakeAreaFrame(PixelBuffer pixels, std::optional<std::uint32_t> colourK
     return frame;
 }
 
-std::optional<std::uint32_t> ColourKeyFor(std::int32_t transparent, const PixelBuffer& pixels) {
+std::optional<std::uint32_t> ColourKeyFor(std::int32_t transparent,
+                                          const TransparencyPixels& pixels) {
     if (transparent == -1) return std::nullopt;
     if (transparent == -2) {
         if (pixels.IsEmpty()) return std::nullopt;

@@ -12,7 +12,7 @@ namespace qrlogo {
 // transparency T (0 opaque, 255 fully transparent), not an alpha; everything that leaves
 // the area (the screen, decode-picture's output) converts at its edge.
 struct AreaFrame {
-    PixelBuffer pixels;
+    TransparencyPixels pixels;
     // A pixel whose red, green and blue equal the key (0x00RRGGBB) leaves what is below it.
     std::optional<std::uint32_t> colourKey;
     int delayMs = 0;
@@ -22,7 +22,8 @@ struct AreaFrame {
 };
 
 // Builds a frame and works out whether it is opaque.
-AreaFrame MakeAreaFrame(PixelBuffer pixels, std::optional<std::uint32_t> colourKey, int delayMs);
+AreaFrame MakeAreaFrame(TransparencyPixels pixels, std::optional<std::uint32_t> colourKey,
+                        int delayMs);
 
 // What SetObjectPicture makes from bytes: a size and one or more frames of that size.
 struct ObjectPicture {
@@ -34,7 +35,8 @@ struct ObjectPicture {
 // The colour key that the `transparent` argument of SetObjectPicture asks for: none for -1,
 // the red, green and blue of `pixels`' top-left pixel for -2, else the key given as
 // 0x00BBGGRR, turned into our 0x00RRGGBB order.
-std::optional<std::uint32_t> ColourKeyFor(std::int32_t transparent, const PixelBuffer& pixels);
+std::optional<std::uint32_t> ColourKeyFor(std::int32_t transparent,
+                                          const TransparencyPixels& pixels);
 
 // One pixel of a frame (0xTTRRGGBB) over an opaque destination (0xAARRGGBB): T 0 replaces,
 // T 255 leaves, otherwise each channel becomes d + round((s - d) * (255 - T) / 255).

@@ -17,14 +17,9 @@ std::array<std::uint32_t, 256> Colours(const GifImage& image) {
     return colours;
 }
 
-Rect OnCanvas(const GifImage& image, const PixelBuffer& canvas) {
-    return Rect{image.left, image.top, image.width, image.height}.Intersected(
-        Rect{0, 0, canvas.width, canvas.height});
-}
-
-void DrawImage(const GifImage& image, PixelBuffer& canvas) {
+void DrawImage(const GifImage& image, TransparencyPixels& canvas) {
     const std::array<std::uint32_t, 256> colours = Colours(image);
-    const Rect covered = OnCanvas(image, canvas);
+    const Rect covered = GifImageOnCanvas(image, canvas.width, canvas.height);
     for (int y = covered.top; y < covered.Bottom(); ++y) {
         const std::uint8_t* source = image.indices.data() +
                                      static_cast<std::size_t>(y - image.top) * image.width +
@@ -42,8 +37,8 @@ std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif) {
     std::vector<AreaGifFrame> frames;
     if (!PicturePixels(gif.screenWidth, gif.screenHeight)) return frames;
     const std::size_t framePixels = static_cast<std::size_t>(gif.screenWidth) * gif.screenHeight;
-    PixelBuffer canvas(gif.screenWidth, gif.screenHeight, kClear);
-    PixelBuffer beforeImage;
+    TransparencyPixels canvas(gif.screenWidth, gif.screenHeight, kClear);
+    TransparencyPixels beforeImage;
     std::size_t totalPixels = 0;
     for (const GifImage& image : gif.images) {
         if (!frames.empty() && totalPixels + framePixels > kMaxGifTotalPixels) break;
@@ -52,7 +47,7 @@ std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif) {
         DrawImage(image, canvas);
         frames.push_back({canvas, image.delayCentiseconds * 10});
         if (image.disposal == 2) {
-            const Rect covered = OnCanvas(image, canvas);
+            const Rect covered = GifImageOnCanvas(image, canvas.width, canvas.height);
             for (int y = covered.top; y < covered.Bottom(); ++y) {
                 std::fill_n(canvas.Row(y) + covered.left, covered.width, kClear);
             }

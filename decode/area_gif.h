@@ -10,7 +10,7 @@
 namespace qrlogo {
 
 struct AreaGifFrame {
-    PixelBuffer pixels;  // 0xTTRRGGBB, the logical screen's size
+    TransparencyPixels pixels;  // the logical screen's size
     int delayMs = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "decode/area_frame.h"
 #include "decode/area_gif.h"
 #include "decode/area_png.h"
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "decode/sniff.h"
 
 namespace qrlogo {
@@ -14,18 +14,15 @@ namespace {
 
 // One opaque frame from a picture of the shared decoder. An icon's transparent parts are
 // drawn over white first, as icons are drawn onto a white bitmap.
-PixelBuffer OpaqueFrame(const Picture& picture) {
-    PixelBuffer pixels = RenderPicture(picture);
+TransparencyPixels OpaqueFrame(const Picture& picture) {
+    TransparencyPixels pixels = ToTransparency(RenderPicture(picture));
     const std::uint32_t white = Argb(255, 255, 255);
-    for (std::uint32_t& p : pixels.pixels) {
-        p = BlendPixel(white, (p & 0x00FFFFFF) | std::uint32_t{255u - AlphaOf(p)} << 24) &
-            0x00FFFFFF;
-    }
+    for (std::uint32_t& p : pixels.pixels) p = BlendPixel(white, p) & 0x00FFFFFF;
     return pixels;
 }
 
 struct DecodedFrame {
-    PixelBuffer pixels;
+    TransparencyPixels pixels;
     int delayMs = 0;
 };
 

@@ -12,6 +12,6 @@ namespace qrlogo {
 // file to its end chunk. When the file gives a background colour (bKGD), partly transparent
 // pixels are composited over it and the picture becomes opaque. None for anything the PNG
 // reader refuses.
-std::optional<PixelBuffer> DecodeAreaPng(std::span<const std::uint8_t> bytes);
+std::optional<TransparencyPixels> DecodeAreaPng(std::span<const std::uint8_t> bytes);
 
 }  // namespace qrlogo

@@ -9,13 +9,12 @@
 namespace qrlogo {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-
 // The information header sizes whose first 40 bytes share one layout: the Windows bitmap
 // versions and the 64-byte OS/2 2.x header. The colour table follows the header, so its place
 // depends on the size; the 12-byte OS/2 1.x header and unknown sizes are refused.
 bool KnownInfoHeaderSize(std::uint32_t size) {
-    return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+    return size == kBitmapInfoHeaderSize || size == 52 || size == 56 || size == 64 || size == 108 ||
+           size == 124;
 }
 
 void ExpandPacked(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, int bits,
@@ -73,7 +72,7 @@ std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
     const auto pixels = PicturePixels(width, height);
     if (!pixels) return std::nullopt;
 
-    const std::size_t tableStart = kFileHeaderSize + *infoSize;
+    const std::size_t tableStart = std::size_t{kBmpFileHeaderSize} + *infoSize;
     std::uint64_t tableEntries = 0;
     if (bits <= 8) tableEntries = *coloursUsed != 0 ? *coloursUsed : 1u << bits;
     const auto tableEnd = EndWithin(tableStart, tableEntries * 4, bytes.size());

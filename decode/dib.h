@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "base/dib_layout.h"
 #include "decode/picture.h"
 
 namespace qrlogo {
 
 // The rows of a device-independent bitmap, shared by BMP files and icon images.
-
-// Bytes per row: each row is padded to a multiple of four bytes.
-constexpr std::size_t DibStride(std::size_t width, int bitsPerPixel) {
-    return (width * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
-}
 
 // The palette index of pixel x in a row of 1, 4 or 8 bits per pixel. Pixels of fewer than 8
 // bits are packed from the most significant bit.

@@ -186,4 +186,9 @@ std::array<std::uint32_t, 256> GifImageColours(const GifImage& image) {
     return colours;
 }
 
+Rect GifImageOnCanvas(const GifImage& image, int canvasWidth, int canvasHeight) {
+    return Rect{image.left, image.top, image.width, image.height}.Intersected(
+        Rect{0, 0, canvasWidth, canvasHeight});
+}
+
 }  // namespace qrlogo

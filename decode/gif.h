@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "base/pixel_buffer.h"
+
 namespace qrlogo {
 
 struct GifColour {
@@ -35,6 +37,10 @@ struct GifFile {
 // The colour (0xFFRRGGBB) each index of the image shows: a grey level when the file has no
 // colour table at all, black for an index beyond the table in force.
 std::array<std::uint32_t, 256> GifImageColours(const GifImage& image);
+
+// The part of an image that lies on a canvas of the given size: images may reach beyond the
+// logical screen, and only what is on the canvas is drawn. Empty when nothing is.
+Rect GifImageOnCanvas(const GifImage& image, int canvasWidth, int canvasHeight);
 
 // Parses a GIF and decodes all its images, within the limits of decode/limits.h. None when
 // the header, its global colour table or the first image is unusable.

@@ -12,8 +12,6 @@
 namespace qrlogo {
 namespace {
 
-constexpr std::uint32_t kInfoHeaderSize = 40;
-
 bool SizeAsked(int width, int height, int askedWidth, int askedHeight) {
     return (askedWidth == 0 && askedHeight == 0) || (askedWidth == width && askedHeight == height);
 }
@@ -41,7 +39,7 @@ std::optional<DibHeader> ReadDibHeader(ByteReader& reader) {
     }
     const auto coloursUsed = reader.U32LE();
     if (!coloursUsed || !reader.Skip(4)) return std::nullopt;  // important colours
-    if (*headerSize < kInfoHeaderSize || *compression != 0) return std::nullopt;
+    if (*headerSize < kBitmapInfoHeaderSize || *compression != 0) return std::nullopt;
     return DibHeader{*headerSize, *width, *doubledHeight / 2, *bitCount, *coloursUsed};
 }
 

@@ -6,9 +6,10 @@
 
 namespace qrlogo {
 
-// The largest picture a decoder accepts. Sizes come from untrusted headers and every buffer is
-// taken from AllocateMemory, which ends the program when the heap cannot supply it, so a hostile
-// header must be refused before anything is allocated.
+// The largest picture a decoder accepts. Sizes come from untrusted headers, so a hostile header
+// is refused before anything is allocated: a few bytes of file must not claim gigabytes. A
+// picture within the limits that still finds no memory gives no picture (the decoders' entry
+// points catch std::bad_alloc); it does not end the program.
 constexpr int kMaxPictureSide = 32768;
 constexpr std::size_t kMaxPicturePixels = std::size_t{64} * 1024 * 1024;
 

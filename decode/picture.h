@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -57,16 +55,5 @@ struct Picture {
     // Gif: the parsed file; its first image is decoded, the others are kept for animation.
     GifFile gif;
 };
-
-// Recognises a picture file by its first six bytes (never by a name) and decodes it: BMP,
-// JPEG, icon, cursor, GIF and PCX. Anything unrecognised, truncated, corrupt, unsupported,
-// beyond the size limits or without the memory it needs gives none.
-std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
-
-// The picture at its own full size as the logo box draws it before stretching: alpha 0 where
-// an icon is transparent and 255 elsewhere; a GIF's logical screen, white where its first
-// image does not cover it, with that image drawn over it without transparency. Empty when
-// there is no memory for it.
-PixelBuffer RenderPicture(const Picture& picture);
 
 }  // namespace qrlogo

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <new>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 
 namespace qrlogo {
 namespace {
@@ -9,8 +9,7 @@ namespace {
 void RenderGif(const GifFile& gif, PixelBuffer& canvas) {
     const GifImage& image = gif.images.front();
     const std::array<std::uint32_t, 256> colours = GifImageColours(image);
-    const Rect covered = Rect{image.left, image.top, image.width, image.height}.Intersected(
-        Rect{0, 0, canvas.width, canvas.height});
+    const Rect covered = GifImageOnCanvas(image, canvas.width, canvas.height);
     for (int y = covered.top; y < covered.Bottom(); ++y) {
         const std::uint8_t* src = image.indices.data() +
                                   static_cast<std::size_t>(y - image.top) * image.width +

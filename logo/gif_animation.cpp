@@ -39,9 +39,7 @@ std::size_t GifComposer::DrawNext() {
     m_current = m_next;
     m_next = (m_next + 1) % m_gif.images.size();
     const GifImage& image = m_gif.images[m_current];
-    // Images may reach beyond the logical screen; only the part on the canvas is drawn.
-    const Rect area = Rect{image.left, image.top, image.width, image.height}.Intersected(
-        Rect{0, 0, m_canvas.width, m_canvas.height});
+    const Rect area = GifImageOnCanvas(image, m_canvas.width, m_canvas.height);
     if (area.IsEmpty() ||
         image.indices.size() < static_cast<std::size_t>(image.width) * image.height) {
         return m_current;

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "decode/decode_picture.h"
 #include "logo/stretch.h"
 
 namespace qrlogo {

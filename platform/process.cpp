@@ -94,7 +94,7 @@ void StartToolkit() {
 
 }  // namespace
 
-bool StartPlatform() {
+void StartPlatform() {
     EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
         StartToolkit();
@@ -106,7 +106,6 @@ bool StartPlatform() {
     // The program decides when the loop ends: closing the window asks for the quit, and a
     // handler waiting inside the second of its capture finishes its wait first.
     QApplication::setQuitOnLastWindowClosed(false);
-    return true;
 }
 
 void RegisterExitRoutine(void (*routine)()) { s_exitRoutine = routine; }

@@ -8,9 +8,9 @@ namespace qrlogo::platform {
 // Process start and end, the exit routine, event delivery and the message loop.
 
 // Enters the start folder (platform/start_folder.h) and starts the toolkit, which gets no
-// arguments of the process. False when the toolkit cannot be started; a toolkit that finds no
-// display ends the process with one line on stderr and exit code -1.
-bool StartPlatform();
+// arguments of the process. A toolkit that finds no display ends the process with one line on
+// stderr and exit code -1.
+void StartPlatform();
 
 // At most one routine, called once at the normal end by EndProcess.
 void RegisterExitRoutine(void (*routine)());

@@ -29,9 +29,10 @@ class QtPushButton final : public PushButton {
 public:
     // A click still queued when the window closes reaches no handler: for the program the
     // window and its buttons are gone.
-    QtPushButton(QPushButton* button, const bool* windowClosed) : m_button(button) {
-        QObject::connect(button, &QPushButton::clicked, button, [this, windowClosed] {
-            if (m_handler && !IsEventDeliverySuspended() && !*windowClosed) m_handler();
+    // The window owns the button, so it outlives it.
+    QtPushButton(QPushButton* button, const TopWindow& window) : m_button(button) {
+        QObject::connect(button, &QPushButton::clicked, button, [this, &window] {
+            if (m_handler && !IsEventDeliverySuspended() && !window.IsClosed()) m_handler();
         });
     }
     void SetClickedHandler(std::function<void()> handler) override {
@@ -89,6 +90,37 @@ QIcon ProgramIcon(std::string_view name) {
                  QStringLiteral(".svg"));
 }
 
+QPushButton* MakeButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette black = label->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(black);
+    return label;
+}
+
+PlainEdit* MakeEditBox(QWidget* parent) {
+    auto* edit = new PlainEdit(parent);
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    edit->m_focusedPalette = colours;
+    edit->setPalette(colours);
+    return edit;
+}
+
 }  // namespace
 
 struct QtTopWindow::Component {
@@ -122,76 +154,71 @@ QtTopWindow::QtTopWindow(const WindowLayout& layout)
     BuildComponents(layout);
     SetTabOrder(layout);
     RegisterWindow(this);
-    SetMainWindowWidget(this, &m_closed);
+    SetMainWindow(this);
     qApp->installEventFilter(this);
 }
 
 QtTopWindow::~QtTopWindow() {
     qApp->removeEventFilter(this);
-    SetMainWindowWidget(nullptr, nullptr);
+    SetMainWindow(nullptr);
 }
 
 void QtTopWindow::BuildComponents(const WindowLayout& layout) {
     for (const ControlLayout& control : layout.controls) {
-        auto component = std::make_unique<Component>();
-        component->kind = control.kind;
-        const QString text = FromCodePage(control.text);
-        switch (control.kind) {
-            case ControlKind::Button: {
-                auto* button = new QPushButton(text, this);
-                button->setAutoDefault(false);
-                button->setDefault(false);
-                component->widget = button;
-                component->button = std::make_unique<QtPushButton>(button, &m_closed);
-                break;
-            }
-            case ControlKind::Label: {
-                auto* label = new QLabel(text, this);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                QPalette black = label->palette();
-                black.setColor(QPalette::WindowText, Qt::black);
-                label->setPalette(black);
-                component->widget = label;
-                break;
-            }
-            case ControlKind::EditBox: {
-                auto* edit = new PlainEdit(this);
-                edit->setTabChangesFocus(true);
-                edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-                QPalette colours = edit->palette();
-                colours.setColor(QPalette::Base, Qt::white);
-                colours.setColor(QPalette::Text, Qt::black);
-                edit->m_focusedPalette = colours;
-                edit->setPalette(colours);
-                component->widget = edit;
-                component->editBox = std::make_unique<QtEditBox>(edit);
-                break;
-            }
-            case ControlKind::PicBox:
-            case ControlKind::CartoonBox: {
-                component->custom = new QtCustomControl(this);
-                component->widget = component->custom;
-                break;
-            }
-            case ControlKind::CommonDlg:
-                break;
-        }
+        std::unique_ptr<Component> component = MakeComponent(control);
         if (QWidget* widget = component->widget) {
-            widget->setObjectName(QString::fromUtf8(control.name.data(),
-                                                    static_cast<qsizetype>(control.name.size())));
-            widget->hide();
-            widget->setGeometry(control.rect.left, control.rect.top, control.rect.width,
-                                control.rect.height);
-            widget->setFocusPolicy(!control.tabStop                          ? Qt::NoFocus
-                                   : control.kind == ControlKind::CartoonBox ? Qt::TabFocus
-                                                                             : Qt::StrongFocus);
+            PlaceWidget(*widget, control);
             component->handle = RegisterWindow(widget);
         }
         m_components.push_back(std::move(component));
     }
+    StackAndShow(layout);
+}
+
+std::unique_ptr<QtTopWindow::Component> QtTopWindow::MakeComponent(const ControlLayout& control) {
+    auto component = std::make_unique<Component>();
+    component->kind = control.kind;
+    const QString text = FromCodePage(control.text);
+    switch (control.kind) {
+        case ControlKind::Button: {
+            QPushButton* button = MakeButton(text, this);
+            component->widget = button;
+            component->button = std::make_unique<QtPushButton>(button, *this);
+            break;
+        }
+        case ControlKind::Label:
+            component->widget = MakeLabel(text, this);
+            break;
+        case ControlKind::EditBox: {
+            PlainEdit* edit = MakeEditBox(this);
+            component->widget = edit;
+            component->editBox = std::make_unique<QtEditBox>(edit);
+            break;
+        }
+        case ControlKind::PicBox:
+        case ControlKind::CartoonBox:
+            component->custom = new QtCustomControl(this);
+            component->widget = component->custom;
+            break;
+        case ControlKind::CommonDlg:
+            break;
+    }
+    return component;
+}
+
+// Name, geometry and focus policy from the layout; hidden until StackAndShow.
+void QtTopWindow::PlaceWidget(QWidget& widget, const ControlLayout& control) {
+    widget.setObjectName(
+        QString::fromUtf8(control.name.data(), static_cast<qsizetype>(control.name.size())));
+    widget.hide();
+    widget.setGeometry(control.rect.left, control.rect.top, control.rect.width,
+                       control.rect.height);
+    widget.setFocusPolicy(!control.tabStop                          ? Qt::NoFocus
+                          : control.kind == ControlKind::CartoonBox ? Qt::TabFocus
+                                                                    : Qt::StrongFocus);
+}
+
+void QtTopWindow::StackAndShow(const WindowLayout& layout) {
     // Later siblings lie above earlier ones: raise from the bottom of the table up, so the
     // first component ends on top.
     for (auto it = m_components.rbegin(); it != m_components.rend(); ++it) {

@@ -36,6 +36,9 @@ protected:
 private:
     struct Component;
     void BuildComponents(const WindowLayout& layout);
+    std::unique_ptr<Component> MakeComponent(const ControlLayout& control);
+    static void PlaceWidget(QWidget& widget, const ControlLayout& control);
+    void StackAndShow(const WindowLayout& layout);
     void SetTabOrder(const WindowLayout& layout);
     void KeepOuterSize();
 

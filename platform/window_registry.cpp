@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/qt_top_window.h"
 #include "platform/qt_window.h"
 #include "platform/window_capture.h"
 
@@ -16,8 +17,7 @@ namespace {
 struct Registry {
     std::map<WindowHandle, QPointer<QWidget>> windows;
     WindowHandle next = 1;
-    QPointer<QWidget> mainWindow;
-    const bool* mainWindowClosed = nullptr;
+    QPointer<QtTopWindow> mainWindow;
 };
 
 Registry& TheRegistry() {
@@ -30,8 +30,8 @@ QWidget* LiveWidget(WindowHandle window) {
     const auto found = registry.windows.find(window);
     if (found == registry.windows.end() || found->second.isNull()) return nullptr;
     QWidget* widget = found->second.data();
-    if (widget->window() == registry.mainWindow && registry.mainWindowClosed != nullptr &&
-        *registry.mainWindowClosed) {
+    if (registry.mainWindow && widget->window() == registry.mainWindow &&
+        registry.mainWindow->IsClosed()) {
         return nullptr;
     }
     return widget;
@@ -48,10 +48,7 @@ std::uintptr_t RegisterWindow(QWidget* widget) {
     return handle;
 }
 
-void SetMainWindowWidget(QWidget* widget, const bool* closedFlag) {
-    TheRegistry().mainWindow = widget;
-    TheRegistry().mainWindowClosed = closedFlag;
-}
+void SetMainWindow(QtTopWindow* window) { TheRegistry().mainWindow = window; }
 
 bool IsWindow(WindowHandle window) { return LiveWidget(window) != nullptr; }
 

@@ -35,11 +35,13 @@ std::string PercentEncoded(std::string_view bytes) {
 
 }  // namespace
 
-const ByteSet QrRequestPrefix = ByteSet::FromBytes(
-    std::string_view("http://" QRLOGO_SERVICE_ADDRESS "/api.php?&bg=ffffff&fg=cc0000&text="));
+ByteSet QrRequestPrefix() {
+    return ByteSet::FromBytes(
+        std::string_view("http://" QRLOGO_SERVICE_ADDRESS "/api.php?&bg=ffffff&fg=cc0000&text="));
+}
 
 Text BuildRequestUrl(const Text& content) {
-    const Text prefix = ByteSetToText(QrRequestPrefix);
+    const Text prefix = ByteSetToText(QrRequestPrefix());
     const Text text = Text::FromBytes(PercentEncoded(content.View()));
     const Text suffix = Text::FromBytes("&w=" + std::to_string(layout::kCodeWidth));
     return TextConcat(prefix, text, suffix);

@@ -6,7 +6,8 @@ namespace qrlogo {
 
 // The fixed start of every QR service request: "http://", the service's host, then the path
 // and the query up to the text parameter, "/api.php?&bg=ffffff&fg=cc0000&text=".
-extern const ByteSet QrRequestPrefix;
+// Built when asked, not during static initialisation.
+ByteSet QrRequestPrefix();
 
 // The URL that asks the service for the QR code of `content`: the prefix, the content with
 // every byte other than A-Z, a-z, 0-9, "-", ".", "_" and "~" written as "%" and two upper-case

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 
 namespace {

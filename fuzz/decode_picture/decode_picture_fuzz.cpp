@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto picture = qrlogo::DecodePicture(std::span<const std::uint8_t>(data, size));

@@ -59,7 +59,7 @@ protected:
     // The text a reader shows for the object's code, converted to UTF-8 as its designator says.
     static std::optional<std::string> CodeOf(const PictureObject& object) {
         if (object.CurrentFrame() == nullptr) return std::nullopt;
-        const PixelBuffer& pixels = object.CurrentFrame()->pixels;
+        const TransparencyPixels& pixels = object.CurrentFrame()->pixels;
         return test::DecodeQrFromArgb(pixels.pixels, pixels.width, pixels.height,
                                       test::QrPayload::Text);
     }

@@ -64,13 +64,13 @@ TEST(DateTimeToText, WritesTheDateAndTheShortenedTimeOfDay) {
         {"not a number", std::numeric_limits<double>::quiet_NaN(), "1899年12月30日"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::string(DateTimeToText({c.days}).View()), Gbk(c.expected))
+        EXPECT_EQ(std::string(OleDateToText({c.days}).View()), Gbk(c.expected))
             << "case: " << c.name;
     }
 }
 
 TEST(DateTimeToText, UnitsAreGbkBytesAndTheLongestIs26) {
-    const std::string text(DateTimeToText({At(k20131231, 23, 59, 59)}).View());
+    const std::string text(OleDateToText({At(k20131231, 23, 59, 59)}).View());
     EXPECT_EQ(text,
               "2013\xC4\xEA"
               "12\xD4\xC2"
@@ -95,7 +95,7 @@ TEST(DateTimeFromCalendar, CountsDaysFrom18991230) {
         {{9999, 12, 31, 0, 0, 0}, 2958465.0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(DateTimeFromCalendar(c.time).days, c.days, 1e-9)
+        EXPECT_NEAR(OleDateFromCalendar(c.time).days, c.days, 1e-9)
             << "case: " << c.time.year << "-" << c.time.month << "-" << c.time.day;
     }
 }
@@ -109,7 +109,7 @@ TEST(CurrentDateTime, IsTheLocalClockToTheWholeSecond) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const auto before =
             std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        const DateTime now = CurrentDateTime();
+        const OleDate now = CurrentOleDate();
         if (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) != before) {
             continue;  // a second boundary passed
         }

@@ -44,7 +44,7 @@ TEST(AreaGifConformance, FramesComposeAsTheReferenceDoes) {
         for (qsizetype i = 0; i < animation.size() && i < static_cast<qsizetype>(frames.size());
              ++i) {
             if (i > 0 && images[i - 1].toObject()["disposal"].toInt() == 2) break;
-            PixelBuffer overWhite = frames[i].pixels;
+            TransparencyPixels overWhite = frames[i].pixels;
             for (std::uint32_t& p : overWhite.pixels) p = BlendPixel(0xFFFFFFFF, p) & 0x00FFFFFF;
             EXPECT_EQ(test::RgbaSha256(overWhite),
                       animation[i].toObject()["rgba_sha256"].toString().toStdString())

@@ -110,7 +110,7 @@ TEST(DecodeAreaPng, ExpandsEveryLayoutIntoTransparencyPixels) {
     cases.push_back({"Adam7 interlaced 10 x 9", interlaced, expected});
 
     for (const Case& c : cases) {
-        const std::optional<PixelBuffer> out = DecodeAreaPng(BuildPng(c.layout));
+        const std::optional<TransparencyPixels> out = DecodeAreaPng(BuildPng(c.layout));
         ASSERT_TRUE(out) << "case: " << c.name;
         EXPECT_EQ(out->width, static_cast<int>(c.layout.width)) << "case: " << c.name;
         EXPECT_EQ(out->height, static_cast<int>(c.layout.height)) << "case: " << c.name;
@@ -157,7 +157,8 @@ TEST(DecodeAreaPng, AgreesWithTheReferenceDecodesOfTheCorpus) {
         const std::string file = record["file"].toString().toStdString();
         if (!file.starts_with("png/")) continue;
         const QJsonObject reference = record["reference"].toObject();
-        const std::optional<PixelBuffer> out = DecodeAreaPng(test::ReadWhole(*corpus / file));
+        const std::optional<TransparencyPixels> out =
+            DecodeAreaPng(test::ReadWhole(*corpus / file));
         if (reference["status"].toString() != "ok") {
             EXPECT_FALSE(out) << "file: " << file;
             continue;
@@ -172,7 +173,7 @@ TEST(DecodeAreaPng, AgreesWithTheReferenceDecodesOfTheCorpus) {
             continue;
         }
         // The reference image is an 8-bit RGBA PNG, whose decoding the hashes above check.
-        const std::optional<PixelBuffer> straight = DecodeAreaPng(
+        const std::optional<TransparencyPixels> straight = DecodeAreaPng(
             test::ReadWhole(*corpus / "reference" / reference["png"].toString().toStdString()));
         ASSERT_TRUE(straight) << "file: " << file;
         const QJsonArray rgb = reference["bKGD_rgb8"].toArray();

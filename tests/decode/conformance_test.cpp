@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "tests/decode/reference_image.h"
 #include "tests/support/whole_file.h"
 

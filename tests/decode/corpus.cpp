@@ -29,7 +29,7 @@ std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-QByteArray Rgba(const PixelBuffer& pixels) {
+QByteArray Rgba(const TransparencyPixels& pixels) {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(pixels.pixels.size() * 4));
     for (std::uint32_t p : pixels.pixels) {
@@ -41,7 +41,7 @@ QByteArray Rgba(const PixelBuffer& pixels) {
     return out;
 }
 
-std::string RgbaSha256(const PixelBuffer& pixels) {
+std::string RgbaSha256(const TransparencyPixels& pixels) {
     return QCryptographicHash::hash(Rgba(pixels), QCryptographicHash::Sha256).toHex().toStdString();
 }
 

@@ -20,7 +20,7 @@ QJsonArray CorpusRecords(const std::filesystem::path& corpus);
 std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& path);
 // Straight 8-bit RGBA (A = 255 - T) of 0xTTRRGGBB pixels: the form the reference hashes are
 // taken over.
-QByteArray Rgba(const PixelBuffer& pixels);
-std::string RgbaSha256(const PixelBuffer& pixels);
+QByteArray Rgba(const TransparencyPixels& pixels);
+std::string RgbaSha256(const TransparencyPixels& pixels);
 
 }  // namespace qrlogo::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "decode/decode_picture.h"
 #include "decode/gif.h"
 #include "decode/gif_lzw.h"
-#include "decode/picture.h"
 #include "tests/decode/fixtures.h"
 
 namespace qrlogo {

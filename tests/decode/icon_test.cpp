@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 #include "tests/qr/png_builder.h"
 

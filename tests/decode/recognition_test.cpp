@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 #include "tests/decode/fixtures.h"
 
 namespace qrlogo {

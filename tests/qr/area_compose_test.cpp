@@ -20,7 +20,7 @@ constexpr std::uint32_t Tp(std::uint32_t rgb, std::uint8_t t) {
     return std::uint32_t{t} << 24 | rgb;
 }
 
-PictureObject Object(PixelBuffer pixels, int left = 0, int top = 0,
+PictureObject Object(TransparencyPixels pixels, int left = 0, int top = 0,
                      std::optional<std::uint32_t> key = std::nullopt) {
     PictureObject o;
     auto picture = std::make_shared<ObjectPicture>();
@@ -34,7 +34,7 @@ PictureObject Object(PixelBuffer pixels, int left = 0, int top = 0,
 }
 
 PictureObject Solid(int w, int h, std::uint32_t pixel, int left = 0, int top = 0) {
-    return Object(PixelBuffer(w, h, pixel), left, top);
+    return Object(TransparencyPixels(w, h, pixel), left, top);
 }
 
 PixelBuffer Compose(std::span<const PictureObject> objects,
@@ -89,7 +89,7 @@ TEST(BlendPixel, MatchesTheRuleForEveryTransparency) {
 }
 
 TEST(ColourKey, FollowsTheTransparentArgument) {
-    PixelBuffer pixels(2, 1);
+    TransparencyPixels pixels(2, 1);
     pixels.At(0, 0) = Tp(0x112233, 0);
     pixels.At(1, 0) = Tp(0x445566, 0);
     struct Case {
@@ -152,7 +152,7 @@ TEST(ComposeArea, PlacesClipsAndLayersPictures) {
                      {},
                      {{0, 0, 0xFF000001}, {10, 10, kBackground}}});
     {
-        PixelBuffer p(20, 20, 0x000000);
+        TransparencyPixels p(20, 20, 0x000000);
         p.At(19, 19) = 0x000001;
         cases.back().objects.push_back(Object(std::move(p), -19, -19));
     }
@@ -162,7 +162,7 @@ TEST(ComposeArea, PlacesClipsAndLayersPictures) {
          {{0, 0, 0xFF00FF00}, {1, 0, 0xFF0000FF}, {2, 0, 0xFF00807F}, {205, 0, kBackground}}});
     cases.back().objects.push_back(Solid(200, 200, 0x00FF00));
     {
-        PixelBuffer p(3, 1);
+        TransparencyPixels p(3, 1);
         p.At(0, 0) = Tp(0x0000FF, 255);
         p.At(1, 0) = Tp(0x0000FF, 0);
         p.At(2, 0) = Tp(0x0000FF, 128);  // green 255 + round(-255 * 127/255) = 128; blue 127
@@ -174,7 +174,7 @@ TEST(ComposeArea, PlacesClipsAndLayersPictures) {
         {"keyed pixels leave the destination", {}, {{0, 0, 0xFF00FF00}, {1, 0, 0xFFFF0000}}});
     cases.back().objects.push_back(Solid(200, 200, 0x00FF00));
     {
-        PixelBuffer p(2, 1, 0xFF0000);
+        TransparencyPixels p(2, 1, 0xFF0000);
         p.At(0, 0) = 0x123456;
         cases.back().objects.push_back(Object(std::move(p), 0, 0, 0x123456));
     }
@@ -209,7 +209,7 @@ TEST(ComposeArea, SkippingCoveredObjectsChangesNoPixel) {
         const int count = pick(1, 40);
         for (int i = 0; i < count; ++i) {
             const int w = pick(1, 120), h = pick(1, 120);
-            PixelBuffer p(w, h, static_cast<std::uint32_t>(pick(0, 0xFFFFFF)));
+            TransparencyPixels p(w, h, static_cast<std::uint32_t>(pick(0, 0xFFFFFF)));
             const int kind = pick(0, 3);
             std::optional<std::uint32_t> key;
             if (kind == 1)

@@ -27,9 +27,9 @@ std::string UrlAt(const LoopbackHttpServer& server, std::string_view content) {
 TEST(QrRequestPrefix, IsTheServiceHostAndTheFixedQuery) {
     // The host is the build's choice, the one the service listens on; the rest is written out.
     const std::string host(kServiceAddress);
-    const std::string prefix(ByteSetToText(QrRequestPrefix).View());
+    const std::string prefix(ByteSetToText(QrRequestPrefix()).View());
     EXPECT_EQ(prefix, "http://" + host + "/api.php?&bg=ffffff&fg=cc0000&text=");
-    EXPECT_EQ(prefix.size(), QrRequestPrefix.Count());
+    EXPECT_EQ(prefix.size(), QrRequestPrefix().Count());
     EXPECT_EQ(std::string(BuildRequestUrl(Text::FromBytes("abc")).View()),
               "http://" + host + "/api.php?&bg=ffffff&fg=cc0000&text=abc&w=200");
 }

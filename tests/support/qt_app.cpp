@@ -1,14 +1,12 @@
 #include "tests/support/qt_app.h"
 
-#include <cstdlib>
-
 #include "platform/process.h"
 
 namespace qrlogo::test {
 
 void StartPlatformOnce() {
-    static const bool started = platform::StartPlatform();
-    if (!started) std::abort();
+    static const bool started = (platform::StartPlatform(), true);
+    (void)started;
 }
 
 }  // namespace qrlogo::test

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "decode/area_picture.h"
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ std::optional<PixelBuffer> BoxPicture(const std::vector<std::uint8_t>& bytes) {
 std::optional<PixelBuffer> AreaPicture(const std::vector<std::uint8_t>& bytes) {
     auto picture = qrlogo::DecodeObjectPicture(bytes, -1);
     if (!picture) return std::nullopt;
-    PixelBuffer frame = std::move(picture->frames.front().pixels);
-    for (std::uint32_t& p : frame.pixels) p ^= 0xFF000000;
-    return frame;
+    return qrlogo::ToAlpha(std::move(picture->frames.front().pixels));
 }
 
 struct Mode {

@@ -1,4 +1,4 @@
-#include "decode/picture.h"
+#include "decode/decode_picture.h"
 
 #include <new>
 
