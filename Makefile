@@ -1,14 +1,22 @@
 # qrlogo: `make run` starts the tool, `make test` runs every test, `make package` builds the
-# Debian package. All install what is missing.
+# Debian package, `make bench` runs the benchmarks. Each installs what it needs that is missing,
+# and nothing more: scripts/install-deps.sh has a set of packages for building and running, one
+# that testing adds and one that benchmarking adds.
 BUILD      := build
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run package test test-unit test-asan test-tsan fuzz bench clean
+.PHONY: all deps deps-test deps-bench build run package test test-unit test-asan test-tsan fuzz bench clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
+
+deps-test:
+	@scripts/install-deps.sh build test
+
+deps-bench:
+	@scripts/install-deps.sh build test bench
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
@@ -27,22 +35,28 @@ package: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target qrlogo qrlogo-service qrlogo_installed_files
 	cd $(BUILD) && cpack -G DEB
 
-test: build
-	@scripts/test.sh
+# A build tree made by `make run` has no tests yet: configured again, now with them.
+test: deps-test
+	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON $(CMAKE_ARGS)
+	@BUILD=$(BUILD) scripts/test.sh
 
-test-unit: build
+test-unit: deps-test
+	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure
 
-test-asan: deps
-	@scripts/test.sh asan
+test-asan: deps-test
+	@BUILD=$(BUILD) scripts/test.sh asan
 
-test-tsan: deps
-	@scripts/test.sh tsan
+test-tsan: deps-test
+	@BUILD=$(BUILD) scripts/test.sh tsan
 
-fuzz: deps
-	@scripts/test.sh fuzz
+fuzz: deps-test
+	@BUILD=$(BUILD) scripts/test.sh fuzz
 
-bench: build
+bench: deps-bench
+	cmake -S . -B $(BUILD) -G Ninja -DQRLOGO_TESTS=ON -DQRLOGO_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD)
 	@scripts/bench.sh $(BUILD)/bin
 
 clean:

@@ -6,6 +6,21 @@
 #include "platform/file_bytes.h"
 
 namespace qrlogo {
+namespace {
+
+// The file's bytes are read straight into the byte set the box keeps, so they are held once.
+ByteSet ReadLogoFile(const Text& path) {
+    ByteSet bytes;
+    const std::size_t count = platform::ReadFileBytes(path.View(), [&bytes](std::size_t length) {
+        bytes = ByteSet::TryWithCount(length);
+        return bytes.Writable();
+    });
+    if (count == 0) return ByteSet();
+    bytes.Shorten(count);
+    return bytes;
+}
+
+}  // namespace
 
 void OnAddLogoClicked() {
     // A cancel is taken like a choice of the previous path: that file is read again, so the
@@ -13,10 +28,7 @@ void OnAddLogoClicked() {
     // generate click decides it.
     ShowFileOpenDialog(通用对话框1());
     LogoPath = 通用对话框1().FileName();
-    // The file's bytes are held once: the read buffer goes as soon as the byte set has them,
-    // and the box keeps that byte set itself.
-    ByteSet logoBytes = ByteSet::FromBytes(platform::ReadFileBytes(LogoPath.View()));
-    图片框1().SetPicture(std::move(logoBytes));
+    图片框1().SetPicture(ReadLogoFile(LogoPath));
 }
 
 }  // namespace qrlogo

@@ -18,9 +18,13 @@ std::atomic<OutOfMemoryRoutine> s_outOfMemory{nullptr};
 
 }  // namespace
 
-void* AllocateMemory(std::size_t n) {
+void* TryAllocateMemory(std::size_t n) {
     // malloc(0) may give nullptr; every block is at least one byte so absent stays distinct.
-    void* block = std::malloc(n == 0 ? 1 : n);
+    return std::malloc(n == 0 ? 1 : n);
+}
+
+void* AllocateMemory(std::size_t n) {
+    void* block = TryAllocateMemory(n);
     if (block == nullptr) OutOfMemory(n);
     return block;
 }

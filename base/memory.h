@@ -8,7 +8,12 @@ namespace qrlogo {
 // out-of-memory routine ends the program, so no caller tests the result.
 void* AllocateMemory(std::size_t n);
 
-// Releases a block from AllocateMemory; an absent block (nullptr) is ignored.
+// The same, but null when the heap cannot supply them: for sizes that come from outside, such
+// as a file's length, where running short is no reason to end the program.
+void* TryAllocateMemory(std::size_t n);
+
+// Releases a block from AllocateMemory or TryAllocateMemory; an absent block (nullptr) is
+// ignored.
 void ReleaseMemory(void* block);
 
 // Owner of one block, for the unique_ptr members of Text and ByteSet.

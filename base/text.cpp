@@ -34,6 +34,13 @@ ByteSet ByteSet::FromBytes(std::span<const std::uint8_t> bytes) {
     return set;
 }
 
+ByteSet ByteSet::TryWithCount(std::size_t count) {
+    ByteSet set;
+    set.m_block.reset(static_cast<std::uint8_t*>(TryAllocateMemory(count)));
+    if (set.m_block != nullptr) set.m_count = count;
+    return set;
+}
+
 ByteSet ByteSet::FromBytes(std::string_view bytes) {
     return FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -38,12 +39,18 @@ public:
     ByteSet() = default;
     static ByteSet FromBytes(std::span<const std::uint8_t> bytes);
     static ByteSet FromBytes(std::string_view bytes);
+    // `count` bytes to be written in place through Writable, so bytes read from elsewhere are
+    // held once; absent when the heap cannot supply them.
+    static ByteSet TryWithCount(std::size_t count);
 
     bool IsAbsent() const { return m_block == nullptr; }
     std::size_t Count() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
     std::span<const std::uint8_t> Bytes() const { return {m_block.get(), m_count}; }
     ByteSet Copy() const;
+    std::span<std::uint8_t> Writable() { return {m_block.get(), m_count}; }
+    // Keeps only the first `count` bytes (when there are more); the block stays as it is.
+    void Shorten(std::size_t count) { m_count = std::min(m_count, count); }
 
 private:
     std::unique_ptr<std::uint8_t, MemoryReleaser> m_block;

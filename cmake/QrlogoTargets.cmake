@@ -53,13 +53,16 @@ function(qrlogo_test name)
     target_link_libraries(${name} PRIVATE qrlogo_test_main GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     # Tests that start the QR service on the port the program is built for (every end-to-end
-    # test among them) run in a network namespace of their own, so that port is always theirs.
+    # test among them) run in a network namespace of their own, so that port is always theirs;
+    # where none can be made they exit 77 and are skipped.
+    set(skip_code "")
     if(arg_LABEL STREQUAL "e2e" OR arg_SERVICE_PORT)
         set_target_properties(${name} PROPERTIES
             CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/own_network.sh)
+        set(skip_code SKIP_RETURN_CODE 77)
     endif()
     gtest_discover_tests(${name}
-        PROPERTIES LABELS ${arg_LABEL}
+        PROPERTIES LABELS ${arg_LABEL} ${skip_code}
         DISCOVERY_TIMEOUT 60)
     # unit_tests, e2e_tests and tsan_tests build what one label runs.
     add_dependencies(${arg_LABEL}_tests ${name})

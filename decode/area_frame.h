@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,11 +26,17 @@ struct AreaFrame {
 AreaFrame MakeAreaFrame(TransparencyPixels pixels, std::optional<std::uint32_t> colourKey,
                         int delayMs);
 
-// What SetObjectPicture makes from bytes: a size and one or more frames of that size.
+// What SetObjectPicture makes from bytes: a size and its frames. An object keeps only the
+// pixels the area can show, so the frames may hold a part of the picture starting at
+// (frameLeft, frameTop), or be absent when nothing of it can be seen; `source` then holds the
+// bytes, to decode again what comes into view.
 struct ObjectPicture {
     int width = 0;
     int height = 0;
     std::vector<AreaFrame> frames;
+    int frameLeft = 0;
+    int frameTop = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> source;
 };
 
 // The colour key that the `transparent` argument of SetObjectPicture asks for: none for -1,

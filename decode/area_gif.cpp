@@ -33,7 +33,7 @@ void DrawImage(const GifImage& image, TransparencyPixels& canvas) {
 
 }  // namespace
 
-std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif) {
+std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif, std::size_t mostFrames) {
     std::vector<AreaGifFrame> frames;
     if (!PicturePixels(gif.screenWidth, gif.screenHeight)) return frames;
     const std::size_t framePixels = static_cast<std::size_t>(gif.screenWidth) * gif.screenHeight;
@@ -41,6 +41,7 @@ std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif) {
     TransparencyPixels beforeImage;
     std::size_t totalPixels = 0;
     for (const GifImage& image : gif.images) {
+        if (frames.size() == mostFrames) break;
         if (!frames.empty() && totalPixels + framePixels > kMaxGifTotalPixels) break;
         totalPixels += framePixels;
         if (image.disposal == 3) beforeImage = canvas;
@@ -58,10 +59,11 @@ std::vector<AreaGifFrame> ComposeGifFrames(const GifFile& gif) {
     return frames;
 }
 
-std::vector<AreaGifFrame> DecodeAreaGif(std::span<const std::uint8_t> bytes) {
+std::vector<AreaGifFrame> DecodeAreaGif(std::span<const std::uint8_t> bytes,
+                                        std::size_t mostFrames) {
     const std::optional<GifFile> gif = DecodeGif(bytes);
     if (!gif) return {};
-    return ComposeGifFrames(*gif);
+    return ComposeGifFrames(*gif, mostFrames);
 }
 
 }  // namespace qrlogo

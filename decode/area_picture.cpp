@@ -1,5 +1,6 @@
 #include "decode/area_picture.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -26,40 +27,56 @@ struct DecodedFrame {
     int delayMs = 0;
 };
 
-std::vector<DecodedFrame> DecodeFrames(std::span<const std::uint8_t> bytes) {
-    std::vector<DecodedFrame> frames;
+std::optional<DecodedFrame> DecodeFirstFrame(std::span<const std::uint8_t> bytes) {
     const PictureFormat format = SniffPicture(bytes);
     if (format == PictureFormat::Gif) {
-        for (AreaGifFrame& frame : DecodeAreaGif(bytes)) {
-            frames.push_back({std::move(frame.pixels), frame.delayMs});
-        }
-    } else if (format == PictureFormat::Png) {
-        if (auto pixels = DecodeAreaPng(bytes)) frames.push_back({std::move(*pixels), 0});
-    } else if (const std::optional<Picture> picture = DecodePicture(bytes)) {
-        frames.push_back({OpaqueFrame(*picture), 0});
+        std::vector<AreaGifFrame> frames = DecodeAreaGif(bytes, 1);
+        if (frames.empty()) return std::nullopt;
+        return DecodedFrame{std::move(frames.front().pixels), frames.front().delayMs};
     }
-    return frames;
+    if (format == PictureFormat::Png) {
+        if (auto pixels = DecodeAreaPng(bytes)) return DecodedFrame{std::move(*pixels), 0};
+        return std::nullopt;
+    }
+    if (const std::optional<Picture> picture = DecodePicture(bytes)) {
+        return DecodedFrame{OpaqueFrame(*picture), 0};
+    }
+    return std::nullopt;
 }
 
-std::optional<ObjectPicture> Decode(std::span<const std::uint8_t> bytes, std::int32_t transparent) {
-    std::vector<DecodedFrame> frames = DecodeFrames(bytes);
-    if (frames.empty() || frames.front().pixels.IsEmpty()) return std::nullopt;
-    ObjectPicture picture;
-    picture.width = frames.front().pixels.width;
-    picture.height = frames.front().pixels.height;
-    const std::optional<std::uint32_t> key = ColourKeyFor(transparent, frames.front().pixels);
-    for (DecodedFrame& frame : frames) {
-        picture.frames.push_back(MakeAreaFrame(std::move(frame.pixels), key, frame.delayMs));
+TransparencyPixels Cut(const TransparencyPixels& pixels, const Rect& part) {
+    TransparencyPixels cut(part.width, part.height);
+    for (int y = 0; y < part.height; ++y) {
+        std::copy_n(pixels.Row(part.top + y) + part.left, part.width, cut.Row(y));
     }
+    return cut;
+}
+
+std::optional<ObjectPicture> Decode(std::span<const std::uint8_t> bytes, std::int32_t transparent,
+                                    std::optional<Rect> shown) {
+    std::optional<DecodedFrame> frame = DecodeFirstFrame(bytes);
+    if (!frame || frame->pixels.IsEmpty()) return std::nullopt;
+    ObjectPicture picture;
+    picture.width = frame->pixels.width;
+    picture.height = frame->pixels.height;
+    const std::optional<std::uint32_t> key = ColourKeyFor(transparent, frame->pixels);
+    const Rect whole{0, 0, picture.width, picture.height};
+    const Rect kept = shown ? shown->Intersected(whole) : whole;
+    if (kept.IsEmpty()) return picture;
+    if (kept != whole) frame->pixels = Cut(frame->pixels, kept);
+    picture.frameLeft = kept.left;
+    picture.frameTop = kept.top;
+    picture.frames.push_back(MakeAreaFrame(std::move(frame->pixels), key, frame->delayMs));
     return picture;
 }
 
 }  // namespace
 
 std::optional<ObjectPicture> DecodeObjectPicture(std::span<const std::uint8_t> bytes,
-                                                 std::int32_t transparent) {
+                                                 std::int32_t transparent,
+                                                 std::optional<Rect> shown) {
     try {
-        return Decode(bytes, transparent);
+        return Decode(bytes, transparent, shown);
     } catch (const std::bad_alloc&) {
         // Frames of a large screen may not find their memory: the object gets no picture.
         return std::nullopt;

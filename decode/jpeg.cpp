@@ -17,7 +17,19 @@
 namespace qrlogo {
 namespace {
 
-constexpr std::size_t kMostJpegPixelsPerByte = 256;
+// Sequential Huffman data spends at least two bits on each 8 x 8 block (its DC and end codes),
+// so it cannot hold more than 256 pixels a byte. Progressive Huffman data spends at least one
+// bit a block on its first DC scan: 512 pixels a byte.
+constexpr std::size_t kMostSequentialPixelsPerByte = 256;
+constexpr std::size_t kMostProgressivePixelsPerByte = 512;
+
+// Every scan passes over all blocks of its components, however few bytes it has (a run of
+// empty blocks takes a code or two), so a small file of many scans can ask for any amount of
+// work. Encoders write about ten scans; even a flat picture in libjpeg's progression asks for
+// only about 24 block passes a byte. A file that asks for more passes a byte than this, or
+// for more scans, is refused when the scan that passes the limit starts.
+constexpr std::uint64_t kMostBlockPassesPerByte = 64;
+constexpr int kMaxJpegScans = 256;
 
 struct ErrorExit {
     jpeg_error_mgr manager;
@@ -26,6 +38,29 @@ struct ErrorExit {
 
 [[noreturn]] void LeaveDecode(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<ErrorExit*>(cinfo->err)->jump, 1);
+}
+
+// libjpeg calls its progress monitor before each row of each scan it reads; a new scan
+// number there means a scan has just started and none of its work is done yet.
+struct WorkLimit {
+    jpeg_progress_mgr manager;
+    int scan = 0;
+    std::uint64_t blockPasses = 0;
+    std::uint64_t mostBlockPasses = 0;
+};
+
+void CheckWork(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* limit = reinterpret_cast<WorkLimit*>(cinfo->progress);
+    if (cinfo->input_scan_number == limit->scan) return;
+    limit->scan = cinfo->input_scan_number;
+    if (limit->scan > kMaxJpegScans) LeaveDecode(common);
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* component = cinfo->cur_comp_info[i];
+        limit->blockPasses +=
+            std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
+    }
+    if (limit->blockPasses > limit->mostBlockPasses) LeaveDecode(common);
 }
 
 // libjpeg reports a file that ends early only as a warning and fills the missing part grey;
@@ -55,6 +90,7 @@ void ConvertRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, i
 struct JpegState {
     jpeg_decompress_struct cinfo;
     ErrorExit error;
+    WorkLimit work;
     std::vector<std::uint8_t> row;
     Picture picture;
 };
@@ -69,14 +105,17 @@ bool Decode(std::span<const std::uint8_t> bytes, JpegState& s) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    s.work.manager.progress_monitor = CheckWork;
+    s.work.mostBlockPasses = bytes.size() * kMostBlockPassesPerByte;
+    cinfo.progress = &s.work.manager;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     const auto pixels = PicturePixels(cinfo.image_width, cinfo.image_height);
-    // Sequential Huffman data spends at least two bits on each 8 x 8 block (its DC and end
-    // codes), so it cannot hold more than 256 pixels a byte; larger claims are refused before
-    // the rows are allocated. Progressive data is read whole before any row is asked for.
-    const bool sequentialHuffman = !cinfo.progressive_mode && !cinfo.arith_code;
-    if (!pixels || (sequentialHuffman && *pixels / kMostJpegPixelsPerByte > bytes.size())) {
+    // Larger claims than the data can hold are refused before anything is allocated.
+    // Arithmetic coding has no such floor.
+    const std::size_t mostPixelsPerByte =
+        cinfo.progressive_mode ? kMostProgressivePixelsPerByte : kMostSequentialPixelsPerByte;
+    if (!pixels || (!cinfo.arith_code && *pixels / mostPixelsPerByte > bytes.size())) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

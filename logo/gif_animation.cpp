@@ -12,6 +12,9 @@ constexpr std::uint32_t kWhite = Argb(0xFF, 0xFF, 0xFF);
 // How often the waiting animation looks at the clock and at a stop request.
 constexpr int kPollMs = 10;
 constexpr int kZeroDelayMs = 50;
+// Changed parts are kept apart up to this many, as images far apart would otherwise make one
+// large part; past it they become one.
+constexpr std::size_t kMostChangedParts = 16;
 
 void CopyArea(const PixelBuffer& from, int fromLeft, int fromTop, PixelBuffer& to, int toLeft,
               int toTop, int width, int height) {
@@ -23,15 +26,38 @@ void CopyArea(const PixelBuffer& from, int fromLeft, int fromTop, PixelBuffer& t
 
 bool Restores(int disposal) { return disposal == 2 || disposal == 3; }
 
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+    return Rect{left, top, std::max(a.Right(), b.Right()) - left,
+                std::max(a.Bottom(), b.Bottom()) - top};
+}
+
 }  // namespace
 
 GifComposer::GifComposer(const GifFile& gif)
-    : m_gif(gif), m_canvas(gif.screenWidth, gif.screenHeight, kWhite) {}
+    : m_gif(gif),
+      m_canvas(gif.screenWidth, gif.screenHeight, kWhite),
+      m_changed{Rect{0, 0, gif.screenWidth, gif.screenHeight}} {}
+
+std::vector<Rect> GifComposer::TakeChanged() { return std::exchange(m_changed, {}); }
+
+void GifComposer::AddChanged(const Rect& area) {
+    if (m_changed.size() < kMostChangedParts) {
+        m_changed.push_back(area);
+        return;
+    }
+    Rect all = area;
+    for (const Rect& part : m_changed) all = Union(all, part);
+    m_changed = {all};
+}
 
 std::size_t GifComposer::DrawNext() {
     if (!m_savedArea.IsEmpty()) {
         CopyArea(m_saved, 0, 0, m_canvas, m_savedArea.left, m_savedArea.top, m_savedArea.width,
                  m_savedArea.height);
+        AddChanged(m_savedArea);
         m_savedArea = Rect{};
     }
     if (m_gif.images.empty()) return m_current;
@@ -50,6 +76,7 @@ std::size_t GifComposer::DrawNext() {
         m_savedArea = area;
     }
 
+    AddChanged(area);
     // Transparency is tested by colour: every index whose colour equals the transparent
     // index's colour is left out, not only that index.
     const std::array<std::uint32_t, 256> colours = GifImageColours(image);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/pixel_buffer.h"
 #include "decode/gif.h"
@@ -27,10 +28,16 @@ public:
     // How long the current image stays.
     int DelayMs() const;
     const PixelBuffer& Canvas() const { return m_canvas; }
+    // The parts of the canvas changed since the last call (all of it the first time), and
+    // from now on nothing.
+    std::vector<Rect> TakeChanged();
 
 private:
+    void AddChanged(const Rect& area);
+
     const GifFile& m_gif;
     PixelBuffer m_canvas;
+    std::vector<Rect> m_changed;
     std::size_t m_current = 0;
     std::size_t m_next = 0;
     // What lay under the last drawn image before it, kept while its disposal asks for it.
@@ -78,6 +85,13 @@ public:
     void ReadCanvas(Use&& use) const {
         const std::lock_guard lock(m_canvasLock);
         use(m_composer.Canvas(), m_composer.Current());
+    }
+    // Calls `use(canvas, changed)` while the animation cannot draw, with the parts of the
+    // canvas drawn since the last call (all of it the first time).
+    template <typename Use>
+    void ReadChanges(Use&& use) {
+        const std::lock_guard lock(m_canvasLock);
+        use(m_composer.Canvas(), m_composer.TakeChanged());
     }
 
 private:

@@ -37,6 +37,7 @@ void PicBox::SetPicture(ByteSet&& bytes) {
     m_bytes = std::move(bytes);
     StopAnimation();
     m_stillFrameReady = false;
+    m_animationFrameReady = false;
     m_picture.reset();
     m_still = PixelBuffer();
 
@@ -58,6 +59,7 @@ void PicBox::SetPicture(ByteSet&& bytes) {
         m_picture.reset();
         m_still = PixelBuffer();
     }
+    if (!HasPicture()) m_bytes = ByteSet();
     m_control.Invalidate(m_control.ClientRect());
 }
 
@@ -87,8 +89,23 @@ const PixelBuffer& PicBox::Paint(const Rect&) {
     };
     try {
         if (m_animation) {
-            m_animation->ReadCanvas(
-                [&](const PixelBuffer& canvas, std::size_t) { m_frame = stretch(canvas); });
+            m_animation->ReadChanges(
+                [&](const PixelBuffer& canvas, const std::vector<Rect>& changed) {
+                    if (!m_animationFrameReady || m_animationFrameSmooth != smooth ||
+                        m_frame.width != client.width || m_frame.height != client.height) {
+                        m_frame = stretch(canvas);
+                        m_animationFrameReady = true;
+                        m_animationFrameSmooth = smooth;
+                    } else {
+                        for (const Rect& part : changed) {
+                            if (smooth) {
+                                RestretchSmooth(canvas, part, m_frame);
+                            } else {
+                                RestretchNearest(canvas, part, m_frame);
+                            }
+                        }
+                    }
+                });
         } else if (!m_stillFrameReady || m_stillFrameSmooth != smooth) {
             m_frame = m_still.IsEmpty() ? PixelBuffer(client.width, client.height, m_background)
                                         : stretch(m_still);
@@ -97,8 +114,9 @@ const PixelBuffer& PicBox::Paint(const Rect&) {
         }
     } catch (const std::bad_alloc&) {
         // The smooth stretch works through rows of the picture's height; without memory for
-        // them the box shows its background this time.
+        // them the box shows its background this time, and stretches whole the next.
         m_frame = PixelBuffer(client.width, client.height, m_background);
+        m_animationFrameReady = false;
     }
     return m_frame;
 }

@@ -25,7 +25,8 @@ public:
     PicBox& operator=(const PicBox&) = delete;
 
     // Keeps a copy of the bytes, stops the animation, decodes the bytes and asks for a repaint
-    // without erasing. Bytes that hold no picture leave the box showing its background.
+    // without erasing. Bytes that hold no picture leave the box showing its background, and
+    // are not kept: a file of any length may hold none.
     void SetPicture(const ByteSet& bytes);
     // The same, keeping the bytes themselves instead of a copy.
     void SetPicture(ByteSet&& bytes);
@@ -60,9 +61,12 @@ private:
     std::unique_ptr<GifAnimation> m_animation;
     PixelBuffer m_frame;
     // A still picture is stretched once, at its first paint, then again only when the
-    // display's depth asks for the other kind of stretch.
+    // display's depth asks for the other kind of stretch. An animation's frame is stretched
+    // whole at its first paint, then only where the canvas changed.
     bool m_stillFrameReady = false;
     bool m_stillFrameSmooth = false;
+    bool m_animationFrameReady = false;
+    bool m_animationFrameSmooth = false;
 };
 
 }  // namespace qrlogo

@@ -1,13 +1,12 @@
 #include "platform/fetch_url_body.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "platform/curl_library.h"
 #include "platform/received_body.h"
 
 namespace qrlogo::platform {
@@ -33,17 +32,20 @@ constexpr long kMostRedirects = 10;
 constexpr std::string_view kLoopbackHosts = "localhost,127.0.0.0/8,::1";
 
 struct UrlReleaser {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    decltype(&curl_url_cleanup) cleanup;
+    void operator()(CURLU* url) const { cleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlReleaser>;
 
 struct EasyReleaser {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    decltype(&curl_easy_cleanup) cleanup;
+    void operator()(CURL* easy) const { cleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyReleaser>;
 
 struct HeaderListReleaser {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    decltype(&curl_slist_free_all) freeAll;
+    void operator()(curl_slist* list) const { freeAll(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListReleaser>;
 
@@ -51,23 +53,25 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListReleaser>;
 // request shares.
 class HttpClient {
 public:
-    HttpClient() : m_started(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+    explicit HttpClient(const CurlFunctions& curl)
+        : m_curl(curl), m_started(curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
         if (!m_started) return;
-        m_share = curl_share_init();
+        m_share = curl.shareInit();
         if (m_share == nullptr) return;
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl.shareSetOption(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl.shareSetOption(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
     ~HttpClient() {
-        if (m_share != nullptr) curl_share_cleanup(m_share);
-        if (m_started) curl_global_cleanup();
+        if (m_share != nullptr) m_curl.shareCleanup(m_share);
+        if (m_started) m_curl.globalCleanup();
     }
 
     CURLSH* Share() const { return m_share; }
 
 private:
+    const CurlFunctions& m_curl;
     bool m_started;
     CURLSH* m_share = nullptr;
 };
@@ -77,18 +81,18 @@ std::unique_ptr<HttpClient>& ClientSlot() {
     return client;
 }
 
-CURLSH* SharedClientState() {
+CURLSH* SharedClientState(const CurlFunctions& curl) {
     auto& client = ClientSlot();
-    if (client == nullptr) client = std::make_unique<HttpClient>();
+    if (client == nullptr) client = std::make_unique<HttpClient>(curl);
     return client->Share();
 }
 
 // One part of a parsed URL exactly as it stands in the URL; none when the URL lacks it.
-std::optional<std::string> UrlPart(CURLU* url, CURLUPart which) {
+std::optional<std::string> UrlPart(const CurlFunctions& curl, CURLU* url, CURLUPart which) {
     char* value = nullptr;
-    if (curl_url_get(url, which, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
+    if (curl.urlGet(url, which, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
     std::string part(value);
-    curl_free(value);
+    curl.freeMemory(value);
     return part;
 }
 
@@ -118,29 +122,29 @@ std::size_t UnescapedLength(const std::optional<std::string>& part) {
 // Parses and checks the URL; none when it must not be fetched. The parser keeps every byte
 // as it is (no escape is added or decoded) but refuses spaces and control bytes, which could
 // not stand in a request line.
-UrlHandle ParseUrl(std::string_view text) {
+UrlHandle ParseUrl(const CurlFunctions& curl, std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return nullptr;
-    UrlHandle url(curl_url());
+    UrlHandle url(curl.urlNew(), UrlReleaser{curl.urlCleanup});
     if (url == nullptr) return nullptr;
-    if (curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
+    if (curl.urlSet(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
         return nullptr;
     }
-    const auto scheme = UrlPart(url.get(), CURLUPART_SCHEME);
+    const auto scheme = UrlPart(curl, url.get(), CURLUPART_SCHEME);
     if (!scheme || (*scheme != "http" && *scheme != "https")) return nullptr;
-    const auto host = UrlPart(url.get(), CURLUPART_HOST);
+    const auto host = UrlPart(curl, url.get(), CURLUPART_HOST);
     if (!host || !Fits(host, kHostBuffer)) return nullptr;
-    if (!Fits(UrlPart(url.get(), CURLUPART_USER), kUserNameBuffer)) return nullptr;
-    if (!Fits(UrlPart(url.get(), CURLUPART_PASSWORD), kPasswordBuffer)) return nullptr;
+    if (!Fits(UrlPart(curl, url.get(), CURLUPART_USER), kUserNameBuffer)) return nullptr;
+    if (!Fits(UrlPart(curl, url.get(), CURLUPART_PASSWORD), kPasswordBuffer)) return nullptr;
 
-    const auto path = UrlPart(url.get(), CURLUPART_PATH);
-    const auto query = UrlPart(url.get(), CURLUPART_QUERY);
-    const auto fragment = UrlPart(url.get(), CURLUPART_FRAGMENT);
+    const auto path = UrlPart(curl, url.get(), CURLUPART_PATH);
+    const auto query = UrlPart(curl, url.get(), CURLUPART_QUERY);
+    const auto fragment = UrlPart(curl, url.get(), CURLUPART_FRAGMENT);
     const std::size_t pathWithQuery = UnescapedLength(path) + (query ? 1 : 0) +
                                       UnescapedLength(query) + (fragment ? 1 : 0) +
                                       UnescapedLength(fragment);
     if (pathWithQuery >= kPathWithQueryBuffer) return nullptr;
     // The request target ends before the first "#".
-    if (curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) return nullptr;
+    if (curl.urlSet(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) return nullptr;
     return url;
 }
 
@@ -176,65 +180,69 @@ int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::vector<std::uint8_t> FetchUrlBody(std::string_view url, const FetchOptions& options) {
     if (url.empty()) return {};
-    const UrlHandle parsed = ParseUrl(url);
+    // A library that cannot be loaded fetches nothing, like a server that cannot be reached.
+    const CurlFunctions* const loaded = Curl();
+    if (loaded == nullptr) return {};
+    const CurlFunctions& curl = *loaded;
+    const UrlHandle parsed = ParseUrl(curl, url);
     if (parsed == nullptr) return {};
-    CURLSH* shared = SharedClientState();
+    CURLSH* shared = SharedClientState(curl);
     if (shared == nullptr) return {};
-    const EasyHandle easy(curl_easy_init());
+    const EasyHandle easy(curl.easyInit(), EasyReleaser{curl.easyCleanup});
     if (easy == nullptr) return {};
 
     curl_slist* lines = nullptr;
     for (const char* line : {"Accept: */*", "Cache-Control: no-cache", "Pragma: no-cache"}) {
-        curl_slist* longer = curl_slist_append(lines, line);
+        curl_slist* longer = curl.listAppend(lines, line);
         if (longer == nullptr) {
-            curl_slist_free_all(lines);
+            curl.listFreeAll(lines);
             return {};
         }
         lines = longer;
     }
-    const HeaderList headers(lines);
+    const HeaderList headers(lines, HeaderListReleaser{curl.listFreeAll});
     const std::string noProxy = NoProxyHosts();
     ReceivedBody received(options.largestBody);
 
     CURL* e = easy.get();
     bool set = true;
     const auto option = [&set](CURLcode result) { set = set && result == CURLE_OK; };
-    option(curl_easy_setopt(e, CURLOPT_CURLU, parsed.get()));
-    option(curl_easy_setopt(e, CURLOPT_SHARE, shared));
-    option(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-    option(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    option(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
-    option(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}));
-    option(curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent));
-    option(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get()));
-    option(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    option(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects));
+    option(curl.easySetOption(e, CURLOPT_CURLU, parsed.get()));
+    option(curl.easySetOption(e, CURLOPT_SHARE, shared));
+    option(curl.easySetOption(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+    option(curl.easySetOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    option(curl.easySetOption(e, CURLOPT_HTTPGET, 1L));
+    option(curl.easySetOption(e, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}));
+    option(curl.easySetOption(e, CURLOPT_USERAGENT, kUserAgent));
+    option(curl.easySetOption(e, CURLOPT_HTTPHEADER, headers.get()));
+    option(curl.easySetOption(e, CURLOPT_FOLLOWLOCATION, 1L));
+    option(curl.easySetOption(e, CURLOPT_MAXREDIRS, kMostRedirects));
     // An empty cookie file turns the in-memory cookie store on without reading any file.
-    option(curl_easy_setopt(e, CURLOPT_COOKIEFILE, ""));
-    option(curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str()));
+    option(curl.easySetOption(e, CURLOPT_COOKIEFILE, ""));
+    option(curl.easySetOption(e, CURLOPT_NOPROXY, noProxy.c_str()));
     // Each fetch has a connection of its own, closed before it returns.
-    option(curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L));
-    option(curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBlock));
-    option(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                            static_cast<long>(options.connectTimeout.count())));
-    option(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
-                            static_cast<long>(options.transferTimeout.count())));
-    option(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    option(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeaderLine));
-    option(curl_easy_setopt(e, CURLOPT_HEADERDATA, &received));
-    option(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBodyBytes));
-    option(curl_easy_setopt(e, CURLOPT_WRITEDATA, &received));
+    option(curl.easySetOption(e, CURLOPT_FORBID_REUSE, 1L));
+    option(curl.easySetOption(e, CURLOPT_BUFFERSIZE, kReceiveBlock));
+    option(curl.easySetOption(e, CURLOPT_CONNECTTIMEOUT_MS,
+                              static_cast<long>(options.connectTimeout.count())));
+    option(curl.easySetOption(e, CURLOPT_TIMEOUT_MS,
+                              static_cast<long>(options.transferTimeout.count())));
+    option(curl.easySetOption(e, CURLOPT_NOSIGNAL, 1L));
+    option(curl.easySetOption(e, CURLOPT_HEADERFUNCTION, OnHeaderLine));
+    option(curl.easySetOption(e, CURLOPT_HEADERDATA, &received));
+    option(curl.easySetOption(e, CURLOPT_WRITEFUNCTION, OnBodyBytes));
+    option(curl.easySetOption(e, CURLOPT_WRITEDATA, &received));
     // libcurl refuses a reply whose Content-Length is not a number, or is negative, before any
     // byte of its body arrives; such a body is read until the server closes the connection,
     // and a sound length is honoured by ReceivedBody instead.
-    option(curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));
-    option(curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L));
-    option(curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress));
-    option(curl_easy_setopt(e, CURLOPT_XFERINFODATA, &received));
+    option(curl.easySetOption(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));
+    option(curl.easySetOption(e, CURLOPT_NOPROGRESS, 0L));
+    option(curl.easySetOption(e, CURLOPT_XFERINFOFUNCTION, OnProgress));
+    option(curl.easySetOption(e, CURLOPT_XFERINFODATA, &received));
     if (!set) return {};
 
     // The status is not looked at, and a transfer that fails part-way keeps what it received.
-    curl_easy_perform(e);
+    curl.easyPerform(e);
     return std::move(received).Take();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace qrlogo::platform {
 
@@ -15,10 +16,15 @@ namespace qrlogo::platform {
 // Sharing follows advisory locks (flock): a reader takes a shared lock and a writer an
 // exclusive one, so only programs that lock the same way see each other's claims.
 
-// The whole content of an existing regular file, or nothing: an empty path, a file that cannot
-// be opened or is locked by a writer, a length of 0 or of 2 GiB or more, no memory for it, or a
-// read error. When the file shrinks while it is read, the bytes that arrived are returned.
-std::vector<std::uint8_t> ReadFileBytes(std::string_view codePagePath);
+// Reads the whole content of an existing regular file into the storage that `storageFor`
+// gives for its length, so the caller decides where the bytes are held and they are held
+// once. Returns how many arrived: 0 for nothing (an empty path, a file that cannot be opened
+// or is locked by a writer, a length of 0 or of 2 GiB or more, no storage for it, given as an
+// empty span, or a read error). When the file shrinks while it is read, the bytes that arrived
+// count.
+std::size_t ReadFileBytes(
+    std::string_view codePagePath,
+    const std::function<std::span<std::uint8_t>(std::size_t length)>& storageFor);
 
 // Whether ReadFileBytes takes a file of this length: one that fits a positive 32-bit count,
 // so 1 up to 2 147 483 647 bytes.
@@ -29,7 +35,8 @@ bool IsReadableFileLength(std::int64_t length);
 // is still created, empty. The content goes to a temporary file in the same folder that takes
 // the name only once it is complete, so on any failure an existing file of that name keeps
 // its old content and no partial file is left behind. An empty name gives false and creates
-// nothing; so does a name whose file another program holds locked.
+// nothing; so does a name whose file another program holds locked. Temporary files that
+// writes of processes now gone left in the folder are removed first.
 bool WriteFileBytes(std::string_view codePageName,
                     std::initializer_list<std::span<const std::uint8_t>> parts);
 

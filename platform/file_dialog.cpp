@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/qt_window.h"
+#include "platform/start_folder.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -58,7 +59,9 @@ std::optional<std::string> ShowFileOpenDialog(const FileDialogSettings& settings
     const QFileInfo file(chosen.front());
     std::string path = Utf8ToCodePage(file.absoluteFilePath().toStdString());
     if (path.size() > kMaxDialogPathBytes) return std::nullopt;
-    if (!settings.restoreWorkingDirectory) QDir::setCurrent(file.absolutePath());
+    if (!settings.restoreWorkingDirectory) {
+        EnterStartFolder(StartFolderChoicesWith(file.absolutePath().toStdString()));
+    }
     return path;
 }
 

@@ -22,7 +22,8 @@ constexpr std::size_t kMaxDialogPathBytes = 259;
 // Shows the modal file-open dialog over the main window, centred on it, listing every file and
 // taking one, and waits until it is closed. Returns the chosen file's full path; none when the
 // user cancelled or closed it, or when the path is longer than kMaxDialogPathBytes. Unless told
-// to restore it, a choice moves the working directory to the chosen file's folder.
+// to restore it, a choice moves the working directory to the chosen file's folder when the
+// user may write it, else as at start-up to the pictures folder, else home.
 std::optional<std::string> ShowFileOpenDialog(const FileDialogSettings& settings);
 
 }  // namespace qrlogo::platform

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -84,10 +86,20 @@ private:
     QPlainTextEdit* m_edit;
 };
 
-// The drawing the desktop entry shows too, so the window and the menu look the same.
+// The drawing the desktop entry shows too, so the window and the menu look the same, as
+// pictures drawn from it at build time, one per size: Qt reads PNG itself, where an SVG would
+// load a renderer before the first frame only for the icon.
 QIcon ProgramIcon(std::string_view name) {
-    return QIcon(QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), name.size()) +
-                 QStringLiteral(".svg"));
+    QIcon icon;
+    const QString file = QString::fromUtf8(name.data(), name.size()) + QStringLiteral(".png");
+    QDirIterator sizes(QStringLiteral(":/icons"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (sizes.hasNext()) {
+        QImageReader reader(sizes.next() + QLatin1Char('/') + file, "png");
+        // Guessing the format would load every image format plugin to ask it.
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <system_error>
 
 namespace qrlogo::platform {
@@ -24,8 +25,16 @@ bool Enter(const std::filesystem::path& folder, bool mustBeWritable) {
 StartFolderChoices StartFolderChoicesOfThisProcess() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return StartFolderChoicesWith(error ? std::filesystem::path() : program.parent_path());
+}
+
+StartFolderChoices StartFolderChoicesWith(const std::filesystem::path& folder) {
+    // With HOME unset or empty Qt answers "/" for home, and a pictures folder under it, where
+    // root could write: no home is known then, and no pictures folder either.
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {.program = folder, .pictures = {}, .home = {}};
     return {
-        .program = error ? std::filesystem::path() : program.parent_path(),
+        .program = folder,
         .pictures = FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
         .home = FromQt(QDir::homePath()),
     };

@@ -14,8 +14,14 @@ struct StartFolderChoices {
     std::filesystem::path home;
 };
 
-// The choices for this process and its user; an empty path where one is unknown.
+// The choices for this process and its user; an empty path where one is unknown. An unset or
+// empty HOME means no home, and so no pictures folder.
 StartFolderChoices StartFolderChoicesOfThisProcess();
+
+// The same choices with `folder` in the program's place. A file chosen in a folder the user
+// may not write (system icons, a read-only share) must not take later saves there, where
+// they would fail.
+StartFolderChoices StartFolderChoicesWith(const std::filesystem::path& folder);
 
 // Makes the first of the choices that can be used the working directory and returns it. When
 // none can (the program's folder removed while it starts, no home), the working directory

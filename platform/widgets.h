@@ -32,7 +32,7 @@ struct WindowLayout {
     int outerWidth;
     int outerHeight;
     std::string_view caption;
-    // The program's icon, built in as the resource icons/<icon>.svg; or empty.
+    // The program's icon, built in as the resources icons/<size>/<icon>.png; or empty.
     std::string_view icon;
     std::span<const ControlLayout> controls;  // in stacking order, top first
 };

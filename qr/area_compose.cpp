@@ -118,7 +118,9 @@ void ComposeArea(PixelBuffer& canvas, const PixelBuffer& background, const Rect&
     for (const Rect& piece : uncovered) CopyRows(canvas, background, piece);
     for (auto it = draws.rbegin(); it != draws.rend(); ++it) {
         const Rect bounds = it->object->Bounds();
-        BlendFrame(canvas, it->area, *it->object->CurrentFrame(), bounds.left, bounds.top);
+        const ObjectPicture& picture = *it->object->picture;
+        BlendFrame(canvas, it->area, *it->object->CurrentFrame(), bounds.left + picture.frameLeft,
+                   bounds.top + picture.frameTop);
     }
 }
 

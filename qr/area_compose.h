@@ -19,7 +19,8 @@ void BlendFrame(PixelBuffer& canvas, const Rect& clip, const AreaFrame& frame, i
 std::vector<Rect> ObjectExtents(std::span<const PictureObject> objects);
 
 // Composes `dirty` of `canvas` (client size, like `background`) from the background and the
-// visible objects with a picture, in list order, later ones on top. Each pixel is composed
+// visible objects with a picture, in list order, later ones on top. A frame that holds only
+// part of its picture must hold all of it that lies within the canvas. Each pixel is composed
 // only from the topmost opaque frame covering it upward, so whatever that frame hides,
 // background included, is not touched. With `extents` (ObjectExtents of `objects`) the walk
 // down the list also ends once nothing left uncovered meets any object further down, so the

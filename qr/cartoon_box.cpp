@@ -15,6 +15,15 @@ constexpr int kTimerIntervalMs = 5;
 // Pending repaints are carried out at once when this much has passed since the last time.
 constexpr std::uint32_t kForcedUpdateMs = 100;
 
+// A picture's size and bytes without its pixels.
+std::shared_ptr<const ObjectPicture> WithoutPixels(const ObjectPicture& picture) {
+    ObjectPicture sizeOnly;
+    sizeOnly.width = picture.width;
+    sizeOnly.height = picture.height;
+    sizeOnly.source = picture.source;
+    return std::make_shared<const ObjectPicture>(std::move(sizeOnly));
+}
+
 }  // namespace
 
 CartoonBox::CartoonBox(platform::CustomControl& control)
@@ -56,6 +65,8 @@ std::int32_t CartoonBox::AddPictureObject(const PictureObject* templateObject, s
         [](std::int32_t layer, const PictureObject& o) { return layer < o.layer; });
     const auto added = m_objects.insert(position, std::move(object));
     m_extentsValid = false;
+    // A template's picture may keep only the part that showed where the template lies.
+    if (added->picture) SettlePictures();
     if (added->visible) InvalidateObject(*added);
     return added->identifier;
 }
@@ -68,9 +79,62 @@ void CartoonBox::SetObjectPicture(std::int32_t id, const ByteSet& bytes, std::in
     object->currentFrame = 0;
     object->transparent = transparent;
     m_extentsValid = false;
-    if (auto picture = DecodeObjectPicture(bytes.Bytes(), transparent)) {
+    auto source = std::make_shared<const std::vector<std::uint8_t>>(bytes.Bytes().begin(),
+                                                                    bytes.Bytes().end());
+    if (auto picture = DecodeObjectPicture(*source, transparent, ShownPart(*object))) {
+        picture->source = std::move(source);
         object->picture = std::make_shared<const ObjectPicture>(std::move(*picture));
         if (object->visible) InvalidateObject(*object);
+    }
+    SettlePictures();
+}
+
+Rect CartoonBox::ShownPart(const PictureObject& object) const {
+    const Rect client = m_control.ClientRect();
+    return Rect{client.left - WholePixels(object.left), client.top - WholePixels(object.top),
+                client.width, client.height};
+}
+
+void CartoonBox::SettlePictures() {
+    const Rect client = m_control.ClientRect();
+    const auto contains = [](const Rect& outer, const Rect& inner) {
+        return inner.Intersected(outer) == inner;
+    };
+    // On-screen rectangles filled by opaque pictures above the object at hand.
+    std::vector<Rect> covers;
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        PictureObject& object = *it;
+        if (!object.picture) continue;
+        const ObjectPicture& picture = *object.picture;
+        const Rect placed = object.Placed();
+        const Rect shown = placed.Intersected(client);
+        const bool covered = std::any_of(covers.begin(), covers.end(),
+                                         [&](const Rect& c) { return contains(c, shown); });
+        if (!object.visible || shown.IsEmpty() || covered) {
+            if (!picture.frames.empty()) {
+                object.picture = WithoutPixels(picture);
+                m_extentsValid = false;
+            }
+            continue;
+        }
+        const Rect kept =
+            picture.frames.empty()
+                ? Rect{}
+                : Rect{placed.left + picture.frameLeft, placed.top + picture.frameTop,
+                       picture.frames.front().pixels.width, picture.frames.front().pixels.height};
+        if (!contains(kept, shown) && picture.source) {
+            auto again =
+                DecodeObjectPicture(*picture.source, object.transparent, ShownPart(object));
+            if (again) {
+                again->source = picture.source;
+                object.picture = std::make_shared<const ObjectPicture>(std::move(*again));
+            } else {
+                object.picture = WithoutPixels(picture);
+            }
+            m_extentsValid = false;
+        }
+        const AreaFrame* frame = object.CurrentFrame();
+        if (frame && frame->opaque) covers.push_back(shown);
     }
 }
 
@@ -108,6 +172,7 @@ void CartoonBox::FitClientSize() {
     if (m_background.width == width && m_background.height == height) return;
     m_background = PixelBuffer(width, height, m_backgroundColour);
     m_canvas = m_background;
+    SettlePictures();
 }
 
 // Objects of this system never expire and never play, so the timer's only work is to force

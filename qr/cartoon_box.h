@@ -51,6 +51,13 @@ public:
 
 private:
     PictureObject* FindObjectForChange(std::int32_t id);
+    // The part of a picture placed like `object` that the client area can show, in the
+    // picture's own coordinates.
+    Rect ShownPart(const PictureObject& object) const;
+    // Gives every object the pixels the area can show of it and no more: an object hidden or
+    // wholly under a newer opaque picture can never be seen again while that picture stays,
+    // so it drops its pixels; one that comes into view is decoded again from its bytes.
+    void SettlePictures();
     void InvalidateObject(const PictureObject& object);
     // Keeps the background and the canvas at the client size.
     void FitClientSize();

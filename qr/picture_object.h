@@ -12,6 +12,11 @@
 
 namespace qrlogo {
 
+// A position truncated towards zero, as pictures are placed, and kept where rectangle
+// arithmetic over any two objects (a picture's size added, the span from one object to
+// another) cannot overflow an int.
+int WholePixels(double position);
+
 // One entry of the area's object list.
 struct PictureObject {
     std::int32_t identifier = 0;
@@ -30,8 +35,11 @@ struct PictureObject {
     // The frame painted now; null without a picture.
     const AreaFrame* CurrentFrame() const;
     // Where the current frame lies in client coordinates (left and top truncated to whole
-    // pixels); empty without a picture.
+    // pixels); empty without a picture or when it keeps no pixels.
     Rect Bounds() const;
+    // Where the whole picture lies in client coordinates, whether or not it keeps its pixels;
+    // empty without a picture.
+    Rect Placed() const;
 };
 
 }  // namespace qrlogo

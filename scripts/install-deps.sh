@@ -1,39 +1,72 @@
 #!/usr/bin/env bash
-# Installs the Debian packages qrlogo needs to build, test and run.
+# Installs the Debian packages qrlogo needs, in sets:
+#   build  building and running the tool and the service, and making the package (make run,
+#          make build, make package)
+#   test   what the tests add (make test): test libraries, Xvfb and X tools, the package's
+#          checks, the sanitizer and fuzzing runtime, the format check
+#   bench  what the benchmarks add (make bench); they reuse the tests' helpers, Xvfb and X
+#          tools, so they need the test set too
+# Usage: scripts/install-deps.sh [build] [test] [bench]   (default: build)
 # Idempotent: packages already installed are skipped, and nothing runs when all are there.
 set -euo pipefail
 
-packages=(
-  # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make
-  # libraries of the tool and the service
+build=(
+  cmake ninja-build g++ pkg-config make
+  # libraries of the tool and the service; libcurl4-openssl-dev brings the libcurl4 the tool
+  # loads at its first fetch
   qt6-base-dev qt6-qpa-plugins libcurl4-openssl-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libqrencode-dev libmicrohttpd-dev libsystemd-dev
-  # the window's SVG icon, and the icon theme's pictures drawn from it
-  libqt6svg6 librsvg2-bin
-  # the Debian package and its checks; systemd-socket-activate, setpriv and ip for its test
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd util-linux iproute2
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
-  xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick wrk curl openssl
-  # the format check
-  clang-format
+  # the icon's pictures, drawn from its SVG while building
+  librsvg2-bin
   # a CJK font so the Chinese captions render
   fonts-wqy-microhei
+  # make run asks whether a service already answers
+  curl
+  # the Debian package: dpkg-shlibdeps computes its dependencies, file finds what to strip
+  dpkg-dev file
+)
+test=(
+  libgtest-dev libgmock-dev libzxing-dev libzbar-dev libstb-dev nlohmann-json3-dev
+  xvfb xdotool xclip x11-utils x11-xserver-utils xauth python3 python3-pil imagemagick openssl
+  # the package's checks; systemd-socket-activate, setpriv and ip for its test and for the tests'
+  # own network
+  lintian desktop-file-utils appstream systemd util-linux iproute2
+  # the fuzz targets (clang with libFuzzer) and the format check
+  clang libclang-rt-14-dev clang-format
+)
+bench=(
+  libbenchmark-dev wrk
+  # the start-up benchmark's X client
+  libx11-dev
 )
 
+sets=("${@:-build}")
+wanted=()
+for set in "${sets[@]}"; do
+  case $set in
+  build) wanted+=("${build[@]}") ;;
+  test) wanted+=("${test[@]}") ;;
+  bench) wanted+=("${bench[@]}") ;;
+  *) echo "install-deps.sh: unknown set $set (build, test, bench)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # The service benchmark's reference server runs on Node.js; machines that ship their own
 # Node.js (with npm) must not get Debian's, which conflicts with it.
-command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+if [[ " ${sets[*]} " == *" bench "* ]]; then
+  command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+started=$SECONDS
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "installed ${#missing[@]} packages and what they need in $((SECONDS - started)) s"

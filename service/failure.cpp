@@ -1,5 +1,7 @@
 #include "service/failure.h"
 
+#include "service/limits.h"
+
 namespace qrlogo::service {
 
 StatusAndReason DescribeFailure(const Failure& failure) {
@@ -13,6 +15,8 @@ StatusAndReason DescribeFailure(const Failure& failure) {
             return {414, "request target too long"};
         case ServiceError::MalformedQuery:
             return {400, "malformed percent escape in parameter " + name};
+        case ServiceError::TooManyParameters:
+            return {400, "too many query parameters: at most " + std::to_string(kMaxQueryItems)};
         case ServiceError::BadParameter:
             return {400, "bad value for parameter " + name};
         case ServiceError::TextNotInCharset:

@@ -11,6 +11,7 @@ enum class ServiceError {
     MethodNotAllowed,
     TargetTooLong,
     MalformedQuery,
+    TooManyParameters,
     BadParameter,
     TextNotInCharset,
     TextTooLong,

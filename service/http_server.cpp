@@ -1,15 +1,20 @@
 #include "service/http_server.h"
 
 #include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
+#include "service/acceptor.h"
 #include "service/access_log.h"
+#include "service/connection_watch.h"
 #include "service/limits.h"
 #include "service/routes.h"
 
@@ -18,6 +23,8 @@ namespace {
 
 // One per request: created when the request line arrives, ended when the request completes.
 struct RequestRecord {
+    ConnectionWatch* watch = nullptr;
+    ConnectionWatch::Connection* connection = nullptr;
     std::string target;
     std::string method;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -27,17 +34,30 @@ struct RequestRecord {
 
 // Keeps the raw target: the library hands the access handler the path alone, already decoded,
 // and the query split up by its own rules.
-void* OnRequestLine(void*, const char* uri, MHD_Connection*) {
+//
+// Then hides the query from the library, which is called before it splits the query: it would
+// keep every parameter in the connection's memory, and when they do not fit (a few hundred
+// "&") it answers nothing at all. The query is read from the kept target instead, and the
+// request line lies in the connection's own read buffer, so ending the text after the "?" is
+// all it takes.
+void* OnRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
     auto record = std::make_unique<RequestRecord>();
+    record->watch = static_cast<ConnectionWatch*>(cls);
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    record->connection = static_cast<ConnectionWatch::Connection*>(info->socket_context);
     record->target = uri;
+    if (char* question = std::strchr(const_cast<char*>(uri), '?')) question[1] = '\0';
     return record.release();
 }
 
 void OnRequestCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
     std::unique_ptr<RequestRecord> record(static_cast<RequestRecord*>(*context));
     *context = nullptr;
+    if (!record) return;
+    record->watch->Answered(record->connection);
     const bool accessLog = *static_cast<const bool*>(cls);
-    if (!record || !accessLog || record->status == 0) return;
+    if (!accessLog || record->status == 0) return;
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - record->started;
     const std::string line = FormatAccessLogLine(record->method, record->target, record->status,
@@ -71,10 +91,16 @@ MHD_Result Answer(MHD_Connection* connection, RequestRecord& record, RenderCache
     return queued;
 }
 
-void OnConnectionChange(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
-    auto& activity = *static_cast<ConnectionActivity*>(cls);
-    activity.open += code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1;
-    activity.lastChange = std::chrono::steady_clock::now().time_since_epoch().count();
+void OnConnectionChange(void* cls, MHD_Connection* connection, void** socketContext,
+                        MHD_ConnectionNotificationCode code) {
+    auto& watch = *static_cast<ConnectionWatch*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        *socketContext = watch.Opened(info->connect_fd);
+    } else {
+        watch.Closed(static_cast<ConnectionWatch::Connection*>(*socketContext));
+    }
 }
 
 // The library calls this once when the headers are in and again when the whole request is.
@@ -85,6 +111,7 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*, const c
     auto* record = static_cast<RequestRecord*>(*context);
     if (!record || record->status != 0) return MHD_NO;
     if (record->method.empty()) {
+        record->watch->RequestArrived(record->connection);
         record->method = method;
         if (!HasBody(connection)) return MHD_YES;
     }
@@ -100,55 +127,76 @@ Outcome<std::unique_ptr<HttpServer>, StartFailure> HttpServer::Start(const Liste
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
     auto server = std::make_unique<HttpServer>(Key{}, options.accessLog);
     server->m_handedSocket = options.listenSocket >= 0;
+    std::string error;
+    const int listening = server->m_handedSocket
+                              ? options.listenSocket
+                              : ListenOn(address, static_cast<int>(kListenBacklog), error);
+    if (listening < 0) return StartFailure{std::move(error)};
+    server->m_watch = std::make_unique<ConnectionWatch>(
+        std::chrono::seconds(options.requestDeadlineSeconds), options.maxConnections);
+    ConnectionWatch* watch = server->m_watch.get();
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
-    // Stopping gives a handed-over socket back instead of shutting it down, which needs the
-    // library's inter-thread channel.
-    if (server->m_handedSocket) flags |= MHD_USE_ITC;
-    if (address.ipv6 && !server->m_handedSocket) flags |= MHD_USE_IPv6;
-    // Either the handed-over socket or the address to bind.
-    const MHD_OptionItem bindTo[] = {
-        server->m_handedSocket
-            ? MHD_OptionItem{MHD_OPTION_LISTEN_SOCKET, options.listenSocket, nullptr}
-            : MHD_OptionItem{MHD_OPTION_SOCK_ADDR, 0,
-                             const_cast<sockaddr_storage*>(&address.address)},
-        {MHD_OPTION_END, 0, nullptr}};
+    // Our acceptor hands the connections over, which wakes a worker through the library's
+    // inter-thread channel.
+    const unsigned flags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET;
     // One option and its arguments a line, each of the type the library reads.
     // clang-format off
-    server->m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, &server->m_cache,
-        MHD_OPTION_ARRAY, bindTo,
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, &server->m_cache,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_LIMIT, options.maxConnections + kConnectionHeadroom,
         MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryBytes,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
-        MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, nullptr,
+        MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, watch,
         MHD_OPTION_NOTIFY_COMPLETED, OnRequestCompleted, &server->m_accessLog,
-        MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, &server->m_activity,
+        MHD_OPTION_NOTIFY_CONNECTION, OnConnectionChange, watch,
         MHD_OPTION_END);
     // clang-format on
-    if (!server->m_daemon) {
-        return StartFailure{"cannot listen on the address (in use, or not this machine's)"};
+    if (!daemon) {
+        close(listening);
+        return StartFailure{"the HTTP library did not start"};
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(server->m_daemon, MHD_DAEMON_INFO_BIND_PORT);
-    server->m_port = info ? info->port : 0;
+    server->m_daemon = daemon;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+        server->m_port = ntohs(bound.ss_family == AF_INET6
+                                   ? reinterpret_cast<const sockaddr_in6&>(bound).sin6_port
+                                   : reinterpret_cast<const sockaddr_in&>(bound).sin_port);
+    }
+    // A connection the library cannot take (at its own limit, or out of memory) it closes.
+    server->m_acceptor = std::make_unique<Acceptor>(
+        listening, [daemon, watch](int socket, const sockaddr* client, socklen_t clientLength) {
+            watch->Announced(socket);
+            if (MHD_add_connection(daemon, socket, client, clientLength) != MHD_YES) {
+                watch->Withdrawn(socket);
+            }
+        });
     return server;
 }
 
-std::chrono::steady_clock::duration HttpServer::QuietFor() const {
-    if (m_activity.open > 0) return {};
-    const std::chrono::steady_clock::time_point since{
-        std::chrono::steady_clock::duration(m_activity.lastChange.load())};
-    return std::chrono::steady_clock::now() - since;
+HttpServer::HttpServer(Key, bool accessLog) : m_accessLog(accessLog), m_cache(kRenderCacheBytes) {}
+
+std::chrono::steady_clock::duration HttpServer::QuietFor() const { return m_watch->QuietFor(); }
+
+void HttpServer::Stop(std::chrono::steady_clock::duration grace) {
+    if (!m_daemon) return;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    // Connections made to a handed-over socket wait there for the next start, so only our
+    // own socket's are taken before it closes.
+    m_acceptor->Stop(!m_handedSocket);
+    m_watch->Drain();
+    m_watch->WaitUntilNoneOpen(deadline);
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
 }
 
+// Closing a handed-over socket closes our descriptor only: the service manager keeps
+// listening on its own.
 HttpServer::~HttpServer() {
     if (!m_daemon) return;
-    // The service manager still listens on a handed-over socket: connections that arrive
-    // from here on wait there for the next start, so it is closed, never shut down.
-    const MHD_socket handed = m_handedSocket ? MHD_quiesce_daemon(m_daemon) : MHD_INVALID_SOCKET;
+    m_acceptor->Stop(false);
     MHD_stop_daemon(m_daemon);
-    if (handed != MHD_INVALID_SOCKET) close(handed);
 }
 
 }  // namespace qrlogo::service

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -15,6 +14,9 @@ struct MHD_Daemon;
 
 namespace qrlogo::service {
 
+class Acceptor;
+class ConnectionWatch;
+
 struct ServerOptions {
     // One line per answered request on standard error.
     bool accessLog = true;
@@ -22,21 +24,19 @@ struct ServerOptions {
     unsigned threads = 0;
     // Seconds a connection may stay silent before it is closed.
     unsigned idleTimeoutSeconds = kIdleTimeoutSeconds;
+    // Seconds a request may take to arrive whole.
+    unsigned requestDeadlineSeconds = kRequestDeadlineSeconds;
+    // Connections served at once.
+    unsigned maxConnections = kMaxConnections;
     // A listening socket handed over by the service manager; when set, the address is not
     // bound, and the socket is left listening when the server stops.
     int listenSocket = -1;
 };
 
-// Open connections and the moment their count last changed, kept by the workers.
-struct ConnectionActivity {
-    std::atomic<int> open{0};
-    std::atomic<std::int64_t> lastChange{
-        std::chrono::steady_clock::now().time_since_epoch().count()};
-};
-
 // The HTTP/1.0 and 1.1 front of the service: listens, runs HandleRequest for every request on a
 // pool of worker threads, and enforces the connection, time-out and size limits. Keeps its own
-// cache of recently rendered pictures. Stops, closing every connection, when destroyed.
+// cache of recently rendered pictures. Stop ends it gracefully; destroyed without that, it stops
+// closing every connection.
 class HttpServer {
 public:
     // A failure when the address cannot be listened on.
@@ -48,7 +48,7 @@ public:
         friend class HttpServer;
         explicit Key() = default;
     };
-    HttpServer(Key, bool accessLog) : m_accessLog(accessLog), m_cache(kRenderCacheBytes) {}
+    HttpServer(Key, bool accessLog);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -59,13 +59,19 @@ public:
     // How long no connection has been open; zero while one is.
     std::chrono::steady_clock::duration QuietFor() const;
 
+    // Stops accepting (connections the kernel has already queued are still taken, unless the
+    // socket was handed over: they wait there for the next start), lets the requests under way
+    // be answered within `grace`, closes what is left and stops.
+    void Stop(std::chrono::steady_clock::duration grace);
+
 private:
-    // Read by the workers until the daemon has stopped, which the destructor waits for.
+    // Read by the workers until the daemon has stopped, which Stop and the destructor wait for.
     bool m_accessLog;
     bool m_handedSocket = false;
-    ConnectionActivity m_activity;
+    std::unique_ptr<ConnectionWatch> m_watch;
     RenderCache m_cache;
     MHD_Daemon* m_daemon = nullptr;
+    std::unique_ptr<Acceptor> m_acceptor;
     std::uint16_t m_port = 0;
 };
 

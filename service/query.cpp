@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "service/limits.h"
+
 namespace qrlogo::service {
 namespace {
 
@@ -50,7 +52,8 @@ std::string QuotableName(std::string_view raw) {
 
 Outcome<Query> ParseQuery(std::string_view query) {
     Query parameters;
-    while (!query.empty()) {
+    for (std::size_t items = 0; !query.empty(); ++items) {
+        if (items == kMaxQueryItems) return Failure{ServiceError::TooManyParameters, {}};
         const std::size_t ampersand = query.find('&');
         const std::string_view item = query.substr(0, ampersand);
         query =

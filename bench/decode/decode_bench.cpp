@@ -79,9 +79,17 @@ Bytes Jpeg1080() {
     return qrlogo::test::MakeJpeg(1920, 1080, 3, rgb, 90);
 }
 
+// A hostile file: a small grey progressive JPEG of 8192 x 8192 whose 2,400 scans each ask
+// for a pass over every block.
+constexpr int kManyScans = 2400;
+
 const Bytes& Input(const std::string& name) {
     static const std::map<std::string, Bytes> inputs = {
-        {"bmp24", Bmp24()}, {"bmp8", Bmp8()}, {"gif", Gif500()}, {"jpeg", Jpeg1080()}};
+        {"bmp24", Bmp24()},
+        {"bmp8", Bmp8()},
+        {"gif", Gif500()},
+        {"jpeg", Jpeg1080()},
+        {"jpeg_many_scans", qrlogo::test::MakeManyScanJpeg(8192, kManyScans)}};
     return inputs.at(name);
 }
 
@@ -92,6 +100,19 @@ void Ours(benchmark::State& state, const std::string& name) {
         if (!picture) state.SkipWithError("no picture");
         benchmark::DoNotOptimize(picture);
     }
+}
+
+// A file that must give no picture, timed until the decoder returns; the counter says
+// whether it gave one.
+void OursRefused(benchmark::State& state, const std::string& name) {
+    const Bytes& bytes = Input(name);
+    bool decoded = false;
+    for (auto _ : state) {
+        auto picture = qrlogo::DecodePicture(bytes);
+        decoded = picture.has_value();
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["picture"] = decoded ? 1 : 0;
 }
 
 // stb gives expanded colours for a GIF, so ours is timed up to the drawn screen there too.
@@ -145,7 +166,11 @@ void PlainLibjpeg(benchmark::State& state, const std::string& name) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (const auto c = run.counters.find("picture"); c != run.counters.end())
+                m_gavePicture[run.benchmark_name()] = c->second.value != 0;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
@@ -161,6 +186,14 @@ public:
             {"JPEG 1920x1080, ours/stb", "ours/jpeg", "stb/jpeg", 0},
         };
         std::printf("\n");
+        if (const auto refused = m_seconds.find("ours_refused/jpeg_many_scans");
+            refused != m_seconds.end()) {
+            std::printf(
+                "JPEG 8192x8192 in %d scans (%zu KB): %s after %.0f ms of CPU (target: "
+                "none, < 250 ms)\n",
+                kManyScans, Input("jpeg_many_scans").size() / 1024,
+                m_gavePicture.at(refused->first) ? "a PICTURE" : "none", refused->second);
+        }
         for (const auto& r : ratios) {
             const auto a = m_seconds.find(r.ours), b = m_seconds.find(r.other);
             if (a == m_seconds.end() || b == m_seconds.end()) continue;
@@ -176,6 +209,7 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, bool> m_gavePicture;
 };
 
 }  // namespace
@@ -191,6 +225,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("libjpeg/jpeg", PlainLibjpeg, std::string("jpeg"))
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ours_refused/jpeg_many_scans", OursRefused,
+                                 std::string("jpeg_many_scans"))
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

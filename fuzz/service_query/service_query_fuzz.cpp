@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome<Query> parsed = ParseQuery(query);
     const auto* parameters = std::get_if<Query>(&parsed);
     if (!parameters) return 0;
+    if (parameters->size() > kMaxQueryItems) std::abort();
     for (const auto& [name, value] : *parameters) {
         if (name.empty() || name.size() > size || value.size() > size) std::abort();
     }

@@ -90,7 +90,8 @@ sigset_t BlockStopSignals() {
 void RaiseDescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-    const rlim_t wanted = qrlogo::service::kMaxConnections + 64;
+    const rlim_t wanted =
+        qrlogo::service::kMaxConnections + qrlogo::service::kConnectionHeadroom + 64;
     if (limit.rlim_cur >= wanted) return;
     limit.rlim_cur =
         limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
@@ -174,6 +175,7 @@ int Serve(Settings settings) {
                      static_cast<unsigned>(server->Port()));
     }
     WaitForStop(stopSignals, *server, settings.idleSeconds);
+    server->Stop(std::chrono::seconds(kStopGraceSeconds));
     return 0;
 }
 

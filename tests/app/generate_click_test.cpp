@@ -11,8 +11,7 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
-#include "config/layout_facts.h"
-#include "config/service_address.h"
+#include "decode/area_picture.h"
 #include "logo/pic_box.h"
 #include "platform/qt_window.h"
 #include "platform/widgets.h"
@@ -55,11 +54,13 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // What ZXing reads from an object's picture.
-    // The text a reader shows for the object's code, converted to UTF-8 as its designator says.
+    // The text a reader shows for the code an object was given, converted to UTF-8 as its
+    // designator says. An object buried under a newer picture keeps only the bytes.
     static std::optional<std::string> CodeOf(const PictureObject& object) {
-        if (object.CurrentFrame() == nullptr) return std::nullopt;
-        const TransparencyPixels& pixels = object.CurrentFrame()->pixels;
+        if (!object.picture || !object.picture->source) return std::nullopt;
+        const auto picture = DecodeObjectPicture(*object.picture->source, -1);
+        if (!picture) return std::nullopt;
+        const TransparencyPixels& pixels = picture->frames.front().pixels;
         return test::DecodeQrFromArgb(pixels.pixels, pixels.width, pixels.height,
                                       test::QrPayload::Text);
     }
@@ -100,6 +101,7 @@ TEST_F(GenerateClickTest, TwoClicksGiveObjectsOneAndTwoWithTheNewerOnTop) {
     EXPECT_EQ(objects[1].identifier, 2);
     EXPECT_EQ(CodeOf(objects[0]), "first");
     EXPECT_EQ(CodeOf(objects[1]), "second");
+    EXPECT_TRUE(objects[0].picture->frames.empty()) << "buried under the newer code";
     // What the area shows is the newer code.
     const PixelBuffer& shown = 动画框1().Pixels();
     EXPECT_EQ(test::DecodeQrFromArgb(shown.pixels, shown.width, shown.height), "second");

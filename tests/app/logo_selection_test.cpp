@@ -173,7 +173,7 @@ TEST_F(LogoSelectionTest, AFileWithoutAPictureClearsTheBoxAndGenerateShowsAPlain
     ClickAddLogo(png);
     EXPECT_EQ(LogoPath.View(), CodePage(png));
     EXPECT_FALSE(图片框1().HasPicture());
-    EXPECT_EQ(图片框1().PictureBytes().Count(), kPngStart.size());
+    EXPECT_TRUE(图片框1().PictureBytes().IsEmpty()) << "no picture, nothing kept";
 
     const auto saved = Generate();
     ASSERT_TRUE(saved.has_value());
@@ -211,7 +211,7 @@ TEST_F(LogoSelectionTest, ACancelReReadsTheLastChosenFile) {
     EXPECT_EQ(preFilled, QStringList{QString::fromStdString(m_logo.string())});
     EXPECT_EQ(LogoPath.View(), CodePage(m_logo));
     EXPECT_FALSE(图片框1().HasPicture());
-    EXPECT_EQ(图片框1().PictureBytes().Count(), kPngStart.size());
+    EXPECT_TRUE(图片框1().PictureBytes().IsEmpty()) << "no picture, nothing kept";
 
     // Removed, then cancelled again: the picture is cleared and the path stays.
     fs::remove(m_logo);

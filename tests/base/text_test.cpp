@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace qrlogo {
@@ -73,6 +75,19 @@ TEST(TextOperations, LengthConcatAndByteSetToText) {
             EXPECT_EQ(text.View(), *c.expected) << "case: " << c.name;
         }
     }
+}
+
+// A length from outside that the heap cannot supply gives an absent byte set, not the end of
+// the program.
+TEST(ByteSetInPlace, WritesInPlaceShortensAndRefusesWhatTheHeapCannotSupply) {
+    ByteSet set = ByteSet::TryWithCount(4);
+    ASSERT_EQ(set.Count(), 4u);
+    std::copy_n("ABCD", 4, set.Writable().begin());
+    set.Shorten(2);
+    EXPECT_EQ(ByteSetToText(set).View(), "AB");
+    const ByteSet huge = ByteSet::TryWithCount(std::numeric_limits<std::size_t>::max() / 2);
+    EXPECT_TRUE(huge.IsAbsent());
+    EXPECT_EQ(huge.Count(), 0u);
 }
 
 }  // namespace

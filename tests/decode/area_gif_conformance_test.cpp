@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <limits>
 #include <string>
 
 #include "decode/area_frame.h"
@@ -23,7 +24,8 @@ TEST(AreaGifConformance, FramesComposeAsTheReferenceDoes) {
         const QJsonObject record = value.toObject();
         const std::string file = record["file"].toString().toStdString();
         if (!file.starts_with("gif/")) continue;
-        const std::vector<AreaGifFrame> frames = DecodeAreaGif(test::ReadWhole(*corpus / file));
+        const std::vector<AreaGifFrame> frames =
+            DecodeAreaGif(test::ReadWhole(*corpus / file), std::numeric_limits<std::size_t>::max());
         const QJsonObject first = record["first_frame_on_transparent"].toObject();
         if (first["status"].toString() != "ok") {
             EXPECT_TRUE(frames.empty()) << "file: " << file << " is refused by the reference";

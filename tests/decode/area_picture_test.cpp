@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "decode/area_frame.h"
@@ -69,7 +70,8 @@ TEST(ComposeGifFrames, ComposesOntoATransparentCanvasWithDisposal) {
          {{0x000000, kClear, kClear}}},
     };
     for (const Case& c : cases) {
-        const std::vector<AreaGifFrame> frames = ComposeGifFrames(c.gif);
+        const std::vector<AreaGifFrame> frames =
+            ComposeGifFrames(c.gif, std::numeric_limits<std::size_t>::max());
         ASSERT_EQ(frames.size(), c.frames.size()) << "case: " << c.name;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             EXPECT_EQ(frames[i].pixels.pixels, c.frames[i]) << "case: " << c.name << " frame " << i;
@@ -158,6 +160,32 @@ TEST(DecodeObjectPicture, DecodesByTheFirstBytes) {
         EXPECT_EQ(picture->frames[0].pixels.pixels, c.pixels) << "case: " << c.name;
         EXPECT_EQ(picture->frames[0].opaque, c.opaque) << "case: " << c.name;
     }
+}
+
+// The area shows an object's first frame only and keeps only the part it can show.
+TEST(DecodeObjectPicture, KeepsTheFirstFrameAndOnlyThePartShown) {
+    std::vector<std::uint8_t> twoImages = kTinyGif;
+    twoImages.pop_back();  // the trailer; a second image of indices 1, 0 follows
+    twoImages.insert(twoImages.end(), {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x0C, 0x0A, 0, 0x3B});
+    const auto gif = DecodeObjectPicture(twoImages, -1);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frames.size(), 1u);
+    EXPECT_EQ(gif->frames[0].pixels.pixels, (std::vector<std::uint32_t>{0x112233, kClear}));
+
+    const std::vector<std::uint8_t> png = test::SolidRgbPng(300, 300, 0x010203);
+    const auto cut = DecodeObjectPicture(png, -1, Rect{-10, 250, 208, 200});
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->width, 300);
+    EXPECT_EQ(cut->height, 300);
+    EXPECT_EQ(cut->frameLeft, 0);
+    EXPECT_EQ(cut->frameTop, 250);
+    ASSERT_EQ(cut->frames.size(), 1u);
+    EXPECT_EQ(cut->frames[0].pixels.width, 198);
+    EXPECT_EQ(cut->frames[0].pixels.height, 50);
+    EXPECT_TRUE(cut->frames[0].opaque);
+    const auto none = DecodeObjectPicture(png, -1, Rect{300, 0, 208, 200});
+    ASSERT_TRUE(none) << "a picture wholly outside the area is still a picture";
+    EXPECT_TRUE(none->frames.empty());
 }
 
 }  // namespace

@@ -275,7 +275,8 @@ Bytes MakePcx(int version, int bits, int planes, int width, int height, int byte
     return out;
 }
 
-Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality) {
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality,
+               bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
     cinfo.err = jpeg_std_error(&error);
@@ -289,6 +290,7 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int 
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         auto* row = const_cast<JSAMPROW>(samples.data() +
@@ -299,6 +301,67 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int 
     jpeg_destroy_compress(&cinfo);
     Bytes out(buffer, buffer + size);
     std::free(buffer);
+    return out;
+}
+
+namespace {
+
+// Where the segment that starts at `at` (a marker) ends: after its length for a header
+// segment, after its entropy-coded data for a scan.
+std::size_t SegmentEnd(const Bytes& jpeg, std::size_t at) {
+    const std::size_t header = at + 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    if (jpeg[at + 1] != 0xDA) return header;
+    std::size_t end = header;
+    // Inside scan data an FF is followed by a stuffed 00 or by the next marker.
+    while (!(jpeg[end] == 0xFF && jpeg[end + 1] != 0x00)) ++end;
+    return end;
+}
+
+}  // namespace
+
+Bytes MakeManyScanJpeg(int side, int scans) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(side);
+    cinfo.image_height = static_cast<JDIMENSION>(side);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    static const jpeg_scan_info script[] = {
+        {1, {0}, 0, 0, 0, 0},   // DC, every coefficient bit
+        {1, {0}, 1, 63, 0, 0},  // AC, all zero in a flat picture: end-of-band runs only
+    };
+    cinfo.scan_info = script;
+    cinfo.num_scans = 2;
+    jpeg_start_compress(&cinfo, TRUE);
+    const Bytes row(static_cast<std::size_t>(side), 0x80);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        auto* rowPointer = const_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const Bytes twoScans(buffer, buffer + size);
+    std::free(buffer);
+
+    // The last scan before the end marker is the AC scan; its Huffman table stays defined, so
+    // the scan alone can be repeated.
+    std::size_t at = 2, lastScan = 0;
+    while (twoScans[at + 1] != 0xD9) {
+        if (twoScans[at + 1] == 0xDA) lastScan = at;
+        at = SegmentEnd(twoScans, at);
+    }
+    const Bytes acScan(twoScans.begin() + static_cast<std::ptrdiff_t>(lastScan),
+                       twoScans.begin() + static_cast<std::ptrdiff_t>(at));
+    Bytes out(twoScans.begin(), twoScans.begin() + static_cast<std::ptrdiff_t>(at));
+    for (int i = 2; i < scans; ++i) out.insert(out.end(), acScan.begin(), acScan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
     return out;
 }
 

@@ -73,7 +73,15 @@ Bytes MakeGif(const GifLayout& layout);
 Bytes MakePcx(int version, int bits, int planes, int width, int height, int bytesPerLine,
               const std::vector<Bytes>& lines, const Bytes& palette);
 
-// A JPEG through libjpeg: components 1 (grey) or 3 (RGB).
-Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality = 95);
+// A JPEG through libjpeg: components 1 (grey) or 3 (RGB), in libjpeg's own progression of
+// scans when `progressive`.
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality = 95,
+               bool progressive = false);
+
+// A flat grey progressive JPEG of side x side pixels in `scans` scans: one DC scan, then one
+// AC scan whose data is a few end-of-band runs, repeated. A decoder warns about the repeats
+// but still reads every one of them in full, so the work grows with the scans while the file
+// grows by a few dozen bytes a scan.
+Bytes MakeManyScanJpeg(int side, int scans);
 
 }  // namespace qrlogo::test

@@ -76,5 +76,31 @@ TEST(Jpeg, TruncatedOrCorruptDataGivesNoPicture) {
     for (const Case& c : cases) EXPECT_FALSE(DecodePicture(c.file)) << "case: " << c.name;
 }
 
+// Each scan passes over every block of its components however few bytes it holds, so scans
+// are allowed only as far as the file's size pays for their work, and only so many.
+TEST(Jpeg, ScansBeyondWhatTheFilePaysForGiveNoPicture) {
+    const Bytes flatGrey(std::size_t{1024} * 1024, 0x80);
+    const Bytes flatColour(std::size_t{1024} * 1024 * 3, 0x80);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"libjpeg's progression of a flat grey 1024x1024",
+         test::MakeJpeg(1024, 1024, 1, flatGrey, 95, true), true},
+        {"libjpeg's progression of a flat colour 1024x1024",
+         test::MakeJpeg(1024, 1024, 3, flatColour, 95, true), true},
+        {"DC and AC scans of 1024x1024", test::MakeManyScanJpeg(1024, 2), true},
+        {"2,400 scans of 1024x1024", test::MakeManyScanJpeg(1024, 2400), false},
+        {"200 scans of 16x16", test::MakeManyScanJpeg(16, 200), true},
+        {"300 scans of 16x16", test::MakeManyScanJpeg(16, 300), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodePicture(c.file).has_value(), c.picture)
+            << "case: " << c.name << " (" << c.file.size() << " bytes)";
+    }
+}
+
 }  // namespace
 }  // namespace qrlogo

@@ -1,4 +1,7 @@
 // The file-open dialog component driven through the real (Qt) dialog on the offscreen platform.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +13,7 @@
 
 #include "logo/common_dlg.h"
 #include "platform/codepage.h"
+#include "platform/file_bytes.h"
 #include "tests/logo/dialog_script.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scoped_env.h"
@@ -41,6 +45,52 @@ protected:
 };
 
 std::string CodePage(const fs::path& path) { return platform::Utf8ToCodePage(path.string()); }
+
+// A logo chosen in a folder the user may not write (system icons, a read-only share): the
+// working directory, where captures are saved, becomes the pictures folder instead. Root may
+// write anywhere, so the choice is made by an ordinary user (nobody, when the test runs as
+// root) in a child process, which starts the toolkit itself; this test comes first, so the
+// process it forks from has not started it.
+TEST(FileDialogFolder, AChoiceInAFolderTheUserMayNotWriteMovesToThePicturesFolder) {
+    std::string pattern = (fs::temp_directory_path() / "qrlogo-read-only-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path icons = root / "icons";
+    const fs::path home = root / "home";
+    fs::create_directories(icons);
+    fs::create_directories(home);
+    std::ofstream(icons / "logo.bmp") << "BM";
+    const auto readOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, readOnly);
+    fs::permissions(icons, readOnly & ~fs::perms::owner_write);
+    constexpr uid_t kNobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(home.c_str(), kNobody, kNobody), 0);
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(2);
+        if (::access(icons.c_str(), W_OK) == 0) std::_Exit(3);
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        test::StartPlatformOnce();
+        CommonDlg dialog;
+        test::WhenFileDialogOpens(
+            [&](QFileDialog& d) { test::EnterPath(d, (icons / "logo.bmp").string()); });
+        if (!ShowFileOpenDialog(dialog)) std::_Exit(4);
+        if (fs::current_path() != home / "Pictures") std::_Exit(5);
+        const std::uint8_t capture[] = {'B', 'M'};
+        if (!platform::WriteFileBytes("capture.jpg", {capture})) std::_Exit(6);
+        std::_Exit(fs::exists(home / "Pictures" / "capture.jpg") ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    fs::remove_all(root);
+}
 
 TEST_F(FileDialogTest, AChoiceSetsTheFullPathAndMovesTheWorkingDirectory) {
     CommonDlg dialog;

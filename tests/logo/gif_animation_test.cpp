@@ -95,6 +95,25 @@ TEST(GifComposer, DisposalTwoAndThreeRestoreThePreviousImagesArea) {
     }
 }
 
+// What a stretched copy of the canvas must draw again: what an image drew and what a
+// disposal put back.
+TEST(GifComposer, ReportsThePartOfTheCanvasChangedSinceItWasLastAsked) {
+    const GifFile gif = Screen(8, 4, {Solid(1, 1, 2, 1, 0, 2), Solid(5, 2, 9, 9, 1)});
+    GifComposer composer(gif);
+    using Parts = std::vector<Rect>;
+    EXPECT_EQ(composer.TakeChanged(), (Parts{{0, 0, 8, 4}})) << "the whole canvas at first";
+    EXPECT_EQ(composer.TakeChanged(), Parts{});
+    composer.DrawNext();
+    EXPECT_EQ(composer.TakeChanged(), (Parts{{1, 1, 2, 1}}));
+    composer.DrawNext();
+    EXPECT_EQ(composer.TakeChanged(), (Parts{{1, 1, 2, 1}, {5, 2, 3, 2}}))
+        << "the first image's area put back and the second's on the screen";
+    for (int i = 0; i < 40; ++i) composer.DrawNext();
+    const Parts many = composer.TakeChanged();
+    EXPECT_LE(many.size(), 16u) << "many parts are merged";
+    EXPECT_EQ(many.front(), (Rect{1, 1, 7, 3}));
+}
+
 TEST(GifComposer, LoopsToTheFirstImageAfterTheLastOnTheSameCanvas) {
     // The last image's disposal 2 is honoured before the first is drawn again.
     const GifFile gif = Screen(2, 1, {Solid(0, 0, 1, 1, 0), Solid(1, 0, 1, 1, 2, 2)});

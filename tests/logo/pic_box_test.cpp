@@ -7,6 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "decode/decode_picture.h"
+#include "logo/gif_animation.h"
+#include "logo/stretch.h"
 #include "tests/logo/fake_control.h"
 #include "tests/logo/picture_fixtures.h"
 #include "tests/logo/stepped_clock.h"
@@ -37,7 +40,7 @@ protected:
     test::FakeControl control;
 };
 
-TEST_F(PicBoxTest, BytesWithoutAPictureAreKeptAndShowOnlyTheBackground) {
+TEST_F(PicBoxTest, BytesWithoutAPictureAreNotKeptAndShowOnlyTheBackground) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -57,9 +60,7 @@ TEST_F(PicBoxTest, BytesWithoutAPictureAreKeptAndShowOnlyTheBackground) {
         control.invalidated.clear();
         box.SetPicture(Bytes(c.bytes));
         EXPECT_FALSE(box.HasPicture()) << "case: " << c.name;
-        const auto stored = box.PictureBytes().Bytes();
-        EXPECT_EQ(std::vector<std::uint8_t>(stored.begin(), stored.end()), c.bytes)
-            << "case: " << c.name;
+        EXPECT_TRUE(box.PictureBytes().IsEmpty()) << "case: " << c.name;
         EXPECT_EQ(control.invalidated, std::vector<Rect>{control.ClientRect()})
             << "case: " << c.name;
         const PixelBuffer& frame = Paint(box);
@@ -155,6 +156,40 @@ TEST_F(PicBoxTest, AnAnimationStartsAtTheFirstPaintLoopsAndRestartsOnEveryWrite)
     box.SetPicture(Bytes(test::RedBlueBmp()));
     EXPECT_FALSE(box.IsAnimating());
     EXPECT_EQ(box.AnimationImage(), std::nullopt);
+}
+
+// A large screen where each image changes a little: the box, stretched again only where the
+// canvas changed, shows what a whole stretch of the canvas shows, smooth and not.
+TEST_F(PicBoxTest, AnAnimationsFramesMatchAWholeStretchOfItsCanvas) {
+    std::vector<test::GifFrameLayout> frames = {
+        {0, 0, 300, 200, std::vector<std::uint8_t>(300 * 200, 3), 0}};
+    for (int i = 0; i < 6; ++i) {
+        frames.push_back({i * 47, i * 31, 3, 2, std::vector<std::uint8_t>(6, i % 3), 0, 2});
+    }
+    const std::vector<std::uint8_t> file = test::MakeGif(300, 200, test::kGifColours, frames);
+    const std::optional<Picture> decoded = DecodePicture(file);
+    ASSERT_TRUE(decoded);
+    for (const int bitsPerPixel : {32, 16}) {
+        test::SteppedClock clock;
+        PicBox box(control, clock.Clock());
+        control.bitsPerPixel = bitsPerPixel;
+        box.SetPicture(Bytes(file));
+        // The same images drawn apart from the box, for the canvas it should show.
+        GifComposer reference(decoded->gif);
+        for (std::size_t shown = 0; shown < 2 * frames.size(); ++shown) {
+            const std::size_t image = reference.DrawNext();
+            ASSERT_TRUE(test::WaitUntil(milliseconds(5000), [&] {
+                Paint(box);
+                return box.AnimationImage() == image;
+            }));
+            const PixelBuffer& canvas = reference.Canvas();
+            EXPECT_EQ(Paint(box).pixels, (bitsPerPixel > 16 ? StretchSmooth(canvas, 72, 32)
+                                                            : StretchNearest(canvas, 72, 32))
+                                             .pixels)
+                << bitsPerPixel << " bits, image " << image;
+            clock.now += 50;
+        }
+    }
 }
 
 // In a child process whose address space is limited to 150 MB more than it has: the logo box

@@ -68,6 +68,50 @@ TEST(StretchSmooth, KeepsAUniformPictureUniformAtEveryScale) {
     }
 }
 
+// An animation changes a part of its canvas and stretches again only the box pixels that read
+// it; the box must come out as a whole stretch of the changed canvas would.
+TEST(Restretch, EqualsAWholeStretchOfTheChangedPicture) {
+    struct Case {
+        const char* name;
+        int width, height;
+        Rect changed;
+    };
+    const Case cases[] = {
+        {"one pixel of a large picture", 500, 300, {250, 150, 1, 1}},
+        {"a corner", 500, 300, {499, 299, 1, 1}},
+        {"a block across box pixels", 500, 300, {10, 20, 40, 60}},
+        {"reaching beyond the picture", 500, 300, {480, -5, 50, 10}},
+        {"the same size", 72, 32, {5, 5, 3, 3}},
+        {"an enlarged picture", 20, 10, {7, 3, 2, 2}},
+        {"nothing", 500, 300, {}},
+    };
+    const struct {
+        const char* name;
+        PixelBuffer (*stretch)(const PixelBuffer&, int, int);
+        void (*restretch)(const PixelBuffer&, const Rect&, PixelBuffer&);
+    } kinds[] = {{"smooth", StretchSmooth, RestretchSmooth},
+                 {"nearest", StretchNearest, RestretchNearest}};
+    for (const auto& kind : kinds) {
+        for (const Case& c : cases) {
+            PixelBuffer picture(c.width, c.height);
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    picture.At(x, y) = Argb(static_cast<std::uint8_t>(x * 7),
+                                            static_cast<std::uint8_t>(y * 5), 0x40);
+                }
+            }
+            PixelBuffer box = kind.stretch(picture, 72, 32);
+            const Rect part = c.changed.Intersected(Rect{0, 0, c.width, c.height});
+            for (int y = part.top; y < part.Bottom(); ++y) {
+                for (int x = part.left; x < part.Right(); ++x) picture.At(x, y) = kBlue;
+            }
+            kind.restretch(picture, c.changed, box);
+            EXPECT_EQ(box.pixels, kind.stretch(picture, 72, 32).pixels)
+                << "case: " << kind.name << ", " << c.name;
+        }
+    }
+}
+
 TEST(FlattenOnto, TransparentPartsShowTheBackground) {
     PixelBuffer icon(3, 1);
     icon.pixels = {Argb(255, 0, 0, 0), Argb(255, 0, 0, 255), Argb(255, 0, 0, 128)};

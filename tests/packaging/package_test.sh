@@ -12,8 +12,13 @@
 #   package_test.sh BUILD_DIR SAVED_QR_TEXT
 set -euo pipefail
 
-# Setting the user of a process and making a network namespace need root.
+# Setting the user of a process and making a network namespace need root; where it cannot be
+# had the test says so and exits 77, which ctest counts as skipped.
 if [ "$(id -u)" -ne 0 ]; then
+    if ! sudo -n true 2>/dev/null; then
+        echo "skipped: needs root, and sudo cannot give it without a password here"
+        exit 77
+    fi
     exec sudo -n "$0" "$@"
 fi
 
@@ -40,7 +45,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 packages=("$scratch"/package/*.deb)
 deb=$scratch/package/qrlogo_${version}_$(dpkg --print-architecture).deb
 [ ${#packages[@]} -eq 1 ] && [ "${packages[0]}" = "$deb" ] || fail "packages made: ${packages[*]}"
-echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$(basename "$deb"): $depends"
+# The tool loads libcurl at its first fetch, so no computed dependency names it.
+grep -qw libcurl4 <<<"$depends" || fail "the package does not depend on libcurl4"
 
 step "lintian"
 lintian --fail-on error,warning --display-info "$deb" || fail "lintian"

@@ -26,8 +26,15 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string AsString(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// What ReadFileBytes gives, read into a string; the storage is made for the length it asks.
+std::string ReadAsString(std::string_view path) {
+    std::string text;
+    const std::size_t count = ReadFileBytes(path, [&text](std::size_t length) {
+        text.resize(length);
+        return std::span(reinterpret_cast<std::uint8_t*>(text.data()), length);
+    });
+    text.resize(count);
+    return text;
 }
 
 // A fresh folder per test, made the current directory so relative names land in it.
@@ -104,8 +111,11 @@ TEST_F(FileBytesTest, ReadGivesTheWholeFileOrNothing) {
         {"a folder", "folder", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AsString(ReadFileBytes(c.path)), c.expected) << "case: " << c.name;
+        EXPECT_EQ(ReadAsString(c.path), c.expected) << "case: " << c.name;
     }
+    const std::size_t count =
+        ReadFileBytes("picture.gif", [](std::size_t) { return std::span<std::uint8_t>(); });
+    EXPECT_EQ(count, 0u) << "no storage for the file";
 }
 
 TEST(FileLength, OnlyLengthsThatFitAPositive32BitCountAreRead) {
@@ -132,13 +142,13 @@ TEST_F(FileBytesTest, ReadIsRefusedWhileAWriterHoldsTheFile) {
     Put("logo.bmp", "BM...");
     {
         const ForeignLock writer(PathOf("logo.bmp"), LOCK_EX);
-        EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "");
+        EXPECT_EQ(ReadAsString("logo.bmp"), "");
     }
     {
         const ForeignLock reader(PathOf("logo.bmp"), LOCK_SH);
-        EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "BM...");
+        EXPECT_EQ(ReadAsString("logo.bmp"), "BM...");
     }
-    EXPECT_EQ(AsString(ReadFileBytes("logo.bmp")), "BM...");
+    EXPECT_EQ(ReadAsString("logo.bmp"), "BM...");
 }
 
 TEST_F(FileBytesTest, WriteCreatesOrReplacesTheWholeFile) {
@@ -177,7 +187,7 @@ TEST_F(FileBytesTest, CodePageNameAppearsInUtf8OnDisk) {
         "2013\xC4\xEA.jpg";
     ASSERT_TRUE(WriteFileBytes(gbkName, {Bytes("BM")}));
     EXPECT_EQ(Names(), std::set<std::string>{"中文2013年.jpg"});
-    EXPECT_EQ(AsString(ReadFileBytes(gbkName)), "BM");
+    EXPECT_EQ(ReadAsString(gbkName), "BM");
 }
 
 TEST_F(FileBytesTest, FailedWriteLeavesEverythingAsItWas) {
@@ -226,6 +236,32 @@ TEST_F(FileBytesTest, WriteThatBreaksOffKeepsTheOldFile) {
 
 // Root passes every permission check, so as root the checks run in a child that has given
 // the folder to an ordinary user and become that user.
+// A write killed before it renamed its temporary file leaves ".qrlogo-PID-N.tmp"; a later
+// write removes those whose process is gone, and nothing else.
+TEST_F(FileBytesTest, WriteRemovesTemporaryFilesOfProcessesThatAreGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string ours = std::to_string(getpid()), dead = std::to_string(gone);
+    const std::set<std::string> kept = {
+        ".qrlogo-" + ours + "-7.tmp",  // a write of this process
+        ".qrlogo-1-0.tmp",             // a process that exists, whatever it is
+        ".qrlogo-" + dead + ".tmp",    // not the name a write gives
+        ".qrlogo-" + dead + "-x.tmp",
+        "a.qrlogo-" + dead + "-1.tmp",
+        ".qrlogo-" + dead + "-1.tmp.jpg",
+    };
+    for (const std::string& name : kept) Put(name, "kept");
+    Put(".qrlogo-" + dead + "-0.tmp", "left by a killed write");
+    Put(".qrlogo-" + dead + "-12.tmp", "left by a killed write");
+    fs::create_directory(PathOf(".qrlogo-" + dead + "-3.tmp"));
+
+    ASSERT_TRUE(WriteFileBytes("picture.jpg", {Bytes("BM")}));
+    std::set<std::string> expected = kept;
+    expected.insert({"picture.jpg", ".qrlogo-" + dead + "-3.tmp"});
+    EXPECT_EQ(Names(), expected) << "a folder of that name is left alone";
+}
+
 TEST_F(FileBytesTest, WriteRespectsPermissions) {
     Put("read-only.jpg", "old");
     fs::create_directory(PathOf("locked"));

@@ -91,12 +91,27 @@ TEST(StartFolder, AProgramFolderTheUserMayNotWriteIsPassedOver) {
 }
 
 TEST(StartFolder, ThisProcessStartsBesideItsProgramAndKnowsTheUsersFolders) {
-    const test::ScopedEnv home("HOME", "/home/somebody");
+    struct Case {
+        const char* name;
+        const char* home;  // null: unset
+        fs::path pictures;
+        fs::path expectedHome;
+    };
+    const Case cases[] = {
+        {"HOME set", "/home/somebody", "/home/somebody/Pictures", "/home/somebody"},
+        {"HOME empty: no home", "", {}, {}},
+        {"HOME unset: no home, not /", nullptr, {}, {}},
+    };
     const test::ScopedEnv config("XDG_CONFIG_HOME", "/nonexistent");
-    const StartFolderChoices choices = StartFolderChoicesOfThisProcess();
-    EXPECT_EQ(choices.program, fs::canonical("/proc/self/exe").parent_path());
-    EXPECT_EQ(choices.pictures, "/home/somebody/Pictures");
-    EXPECT_EQ(choices.home, "/home/somebody");
+    for (const Case& c : cases) {
+        const test::ScopedEnv home("HOME",
+                                   c.home ? std::optional<std::string>(c.home) : std::nullopt);
+        const StartFolderChoices choices = StartFolderChoicesOfThisProcess();
+        EXPECT_EQ(choices.program, fs::canonical("/proc/self/exe").parent_path())
+            << "case: " << c.name;
+        EXPECT_EQ(choices.pictures, c.pictures) << "case: " << c.name;
+        EXPECT_EQ(choices.home, c.expectedHome) << "case: " << c.name;
+    }
 }
 
 }  // namespace

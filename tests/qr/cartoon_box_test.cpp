@@ -145,6 +145,67 @@ TEST(CartoonBox, FailedDecodeLeavesNoPictureAndOlderObjectsShowThrough) {
     EXPECT_EQ(control.screen.At(50, 50), kFace);
 }
 
+// Each click leaves an object for the rest of the run; only the pixels the area can show stay
+// with it, and an object buried under a newer opaque picture gets them back when that
+// picture goes.
+TEST(CartoonBox, ObjectsKeepOnlyThePixelsTheAreaCanShow) {
+    FakeControl control;
+    CartoonBox box(control, kFace, &Now);
+    const auto keptPixels = [&](std::int32_t id) {
+        const ObjectPicture& picture = *box.FindObject(id)->picture;
+        return picture.frames.empty() ? 0 : picture.frames.front().pixels.pixels.size();
+    };
+    const std::int32_t large = box.AddPictureObject(nullptr, 0, 0, true);
+    box.SetObjectPicture(large, SolidPng(600, 600, 0x00AA00));
+    EXPECT_EQ(box.FindObject(large)->picture->width, 600) << "the picture keeps its size";
+    EXPECT_EQ(keptPixels(large), std::size_t{208} * 200) << "but only the pixels in the area";
+    const std::int32_t small = box.AddPictureObject(nullptr, 0, 0, true);
+    box.SetObjectPicture(small, SolidPng(100, 100, 0xAA0000));
+    EXPECT_EQ(keptPixels(large), std::size_t{208} * 200) << "partly covered, still seen";
+    const std::int32_t cover = box.AddPictureObject(nullptr, 0, 0, true);
+    box.SetObjectPicture(cover, SolidPng(208, 200, 0x0000AA));
+    EXPECT_EQ(keptPixels(large), 0u) << "wholly covered";
+    EXPECT_EQ(keptPixels(small), 0u) << "wholly covered";
+    EXPECT_EQ(box.FindObject(small)->picture->width, 100);
+    control.Flush();
+    EXPECT_EQ(control.screen.At(50, 50), 0xFF0000AAu);
+
+    box.SetObjectPicture(cover, ByteSet());
+    control.Flush();
+    EXPECT_EQ(control.screen.At(50, 50), 0xFFAA0000u) << "uncovered again, decoded again";
+    EXPECT_EQ(control.screen.At(150, 150), 0xFF00AA00u);
+    EXPECT_EQ(keptPixels(large), std::size_t{208} * 200);
+
+    const std::int32_t hidden = box.AddPictureObject(nullptr, 0, 0, false);
+    box.SetObjectPicture(hidden, SolidPng(20, 20, 0x123456));
+    const std::int32_t outside = box.AddPictureObject(nullptr, 300, 0, true);
+    box.SetObjectPicture(outside, SolidPng(20, 20, 0x123456));
+    EXPECT_EQ(keptPixels(hidden), 0u) << "hidden";
+    EXPECT_EQ(keptPixels(outside), 0u) << "outside the area";
+}
+
+// A picture cut to what its first place shows, lent by a template to an object elsewhere,
+// shows there in full.
+TEST(CartoonBox, ATemplatesPictureShowsWhereTheNewObjectLies) {
+    FakeControl control;
+    CartoonBox box(control, kFace, &Now);
+    const std::int32_t first = box.AddPictureObject(nullptr, 150, 150, true);
+    test::PngLayout layout;
+    layout.width = layout.height = 100;
+    for (int y = 0; y < 100; ++y) {
+        layout.rows.emplace_back();
+        for (int x = 0; x < 100; ++x) {
+            layout.rows.back().insert(layout.rows.back().end(), {static_cast<std::uint8_t>(x),
+                                                                 static_cast<std::uint8_t>(y), 0});
+        }
+    }
+    box.SetObjectPicture(first, Bytes(test::BuildPng(layout)));
+    box.AddPictureObject(box.FindObject(first), 0, 0, true);
+    control.Flush();
+    EXPECT_EQ(control.screen.At(10, 20), 0xFF0A1400u);
+    EXPECT_EQ(control.screen.At(160, 170), 0xFF0A1400u);
+}
+
 TEST(CartoonBox, EqualLayersPutTheNewestOnTop) {
     FakeControl control;
     CartoonBox box(control, kFace, &Now);

@@ -1,12 +1,7 @@
 // Bad requests and hostile clients: each gets its answer (or is dropped) and the service goes on
 // answering.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <vector>
 
@@ -14,6 +9,9 @@
 
 #include "service/limits.h"
 #include "tests/service/in_process_service.h"
+#include "tests/service/open_socket.h"
+#include "tests/support/child_process.h"
+#include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
 
 namespace qrlogo::test {
@@ -33,43 +31,11 @@ std::optional<double> HealthzMilliseconds(int port) {
     return elapsed.count();
 }
 
-class OpenSocket {
-public:
-    explicit OpenSocket(int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected =
-            m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~OpenSocket() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    OpenSocket(const OpenSocket&) = delete;
-    OpenSocket& operator=(const OpenSocket&) = delete;
-
-    bool Connected() const { return m_connected; }
-    void Send(std::string_view bytes) { send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // True when the peer closed the connection (or reset it) within the time given.
-    bool ClosedWithin(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        char buffer[4096];
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd waiting{m_fd, POLLIN, 0};
-            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
-                return false;
-            }
-            if (recv(m_fd, buffer, sizeof buffer, 0) <= 0) return true;
-        }
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
+std::string Repeated(std::string_view part, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i) whole += part;
+    return whole;
+}
 
 TEST(HttpRobustness, EveryBadRequestGetsItsStatusAndTheServiceGoesOn) {
     InProcessService service;
@@ -104,6 +70,10 @@ TEST(HttpRobustness, EveryBadRequestGetsItsStatusAndTheServiceGoesOn) {
          "does not fit"},
         {"too long for any level", get("/api.php?text=" + std::string(3000, 'x')), 400,
          "does not fit"},
+        {"a thousand parameters", get("/api.php?" + Repeated("text=a&", 1000)), 400,
+         "too many query parameters"},
+        {"a thousand empty items", get("/api.php?" + Repeated("&", 1000) + "text=a"), 400,
+         "too many query parameters"},
         {"target beyond our limit", get("/api.php?text=" + std::string(30000, 'x')), 414,
          "too long"},
         {"request line beyond the connection memory",
@@ -147,7 +117,7 @@ TEST(HttpRobustness, GarbageBytesAreRefusedAndTheServiceGoesOn) {
 }
 
 TEST(HttpRobustness, ASlowClientIsDroppedAfterTheIdleTimeAndBlocksNobody) {
-    InProcessService service(1);
+    InProcessService service({.idleTimeoutSeconds = 1});
     ASSERT_TRUE(service.Running()) << service.Error();
     OpenSocket slow(service.Port());
     ASSERT_TRUE(slow.Connected());
@@ -157,6 +127,43 @@ TEST(HttpRobustness, ASlowClientIsDroppedAfterTheIdleTimeAndBlocksNobody) {
     ASSERT_TRUE(milliseconds);
     std::cout << "healthz beside a half-sent request: " << *milliseconds << " ms\n";
     EXPECT_TRUE(slow.ClosedWithin(std::chrono::seconds(4)));
+}
+
+TEST(HttpRobustness, ARequestTricklingInIsClosedAtItsDeadline) {
+    InProcessService service({.requestDeadlineSeconds = 1});
+    ASSERT_TRUE(service.Running()) << service.Error();
+    OpenSocket trickling(service.Port());
+    ASSERT_TRUE(trickling.Connected());
+    // A byte every 100 ms, far within the idle time, for up to 8 s.
+    const std::string request = "GET /api.php?text=" + std::string(50, 'x') + " HTTP/1.0\r\n";
+    bool closed = false;
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+        trickling.Send(request.substr(i, 1));
+        closed = trickling.ClosedWithin(std::chrono::milliseconds(100));
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(closed);
+    EXPECT_GE(elapsed.count(), 0.9);
+    std::cout << "request trickling in closed after " << elapsed.count() << " s\n";
+    EXPECT_TRUE(HealthzMilliseconds(service.Port()));
+}
+
+TEST(HttpRobustness, BeyondTheConnectionLimitTheLongestWaitingConnectionMakesRoom) {
+    constexpr int kLimit = 16;
+    InProcessService service({.maxConnections = kLimit});
+    ASSERT_TRUE(service.Running()) << service.Error();
+    std::vector<std::unique_ptr<OpenSocket>> silent;
+    for (int i = 0; i < 3 * kLimit; ++i) {
+        silent.push_back(std::make_unique<OpenSocket>(service.Port()));
+        ASSERT_TRUE(silent.back()->Connected()) << "connection " << i;
+    }
+    const std::optional<double> milliseconds = HealthzMilliseconds(service.Port());
+    ASSERT_TRUE(milliseconds);
+    std::cout << "healthz beside " << silent.size() << " silent connections, " << kLimit
+              << " served at once: " << *milliseconds << " ms\n";
+    EXPECT_TRUE(silent.front()->ClosedWithin(kAnswerBound));
+    EXPECT_FALSE(silent.back()->ClosedWithin(std::chrono::milliseconds(100)));
 }
 
 TEST(HttpRobustness, AThousandIdleConnectionsBlockNobody) {
@@ -171,6 +178,44 @@ TEST(HttpRobustness, AThousandIdleConnectionsBlockNobody) {
     ASSERT_TRUE(milliseconds);
     std::cout << "healthz beside 1000 idle connections: " << *milliseconds << " ms\n";
     RecordProperty("healthz_ms_with_1000_idle", std::to_string(*milliseconds));
+}
+
+TEST(HttpRobustness, StoppingRefusesNewClientsAndAnswersTheRequestsUnderWay) {
+    InProcessService service;
+    ASSERT_TRUE(service.Running()) << service.Error();
+    // A keep-alive client already answered, and clients whose requests have begun.
+    OpenSocket answered(service.Port());
+    ASSERT_TRUE(answered.Connected());
+    answered.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_FALSE(answered.ClosedWithin(std::chrono::milliseconds(200)));
+    std::vector<std::unique_ptr<OpenSocket>> underWay;
+    for (int i = 0; i < 32; ++i) {
+        underWay.push_back(std::make_unique<OpenSocket>(service.Port()));
+        ASSERT_TRUE(underWay.back()->Connected()) << "client " << i;
+        underWay.back()->Send("GET /api.php?text=client-" + std::to_string(i) +
+                              " HTTP/1.1\r\nHost: x\r\n");
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    auto stopped = std::async(std::launch::async, [&] {
+        service.Stop(std::chrono::seconds(30));
+        return std::chrono::steady_clock::now();
+    });
+    EXPECT_TRUE(WaitUntil(kAnswerBound, [&] { return !OpenSocket(service.Port()).Connected(); }))
+        << "still accepting";
+    EXPECT_TRUE(answered.ClosedWithin(kAnswerBound)) << "an idle connection kept it waiting";
+    for (std::size_t i = 0; i < underWay.size(); ++i) {
+        underWay[i]->Send("\r\n");
+        const std::optional<std::string> reply = underWay[i]->ReadUntilClosed(kAnswerBound);
+        ASSERT_TRUE(reply) << "client " << i;
+        ASSERT_TRUE(reply->starts_with("HTTP/1.1 200")) << "client " << i << ": " << *reply;
+        const std::size_t body = reply->find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << "client " << i;
+        EXPECT_EQ(DecodeQrFromPng(reply->substr(body + 4)), "client-" + std::to_string(i));
+    }
+    ASSERT_EQ(stopped.wait_for(kAnswerBound), std::future_status::ready);
+    const std::chrono::duration<double> elapsed = stopped.get() - started;
+    std::cout << "stopped " << elapsed.count() << " s after it began, every request answered\n";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "service/query.h"
 
+#include "service/limits.h"
+
 #include <gtest/gtest.h>
 
 namespace qrlogo::service {
@@ -48,6 +50,21 @@ TEST(ParseQuery, NamesTheParameterOfAMalformedEscape) {
         ASSERT_NE(failure, nullptr) << "case: " << c.query;
         EXPECT_EQ(failure->error, ServiceError::MalformedQuery) << "case: " << c.query;
         EXPECT_EQ(failure->parameter, c.parameter) << "case: " << c.query;
+    }
+}
+
+TEST(ParseQuery, RefusesMoreItemsThanTheLimit) {
+    auto items = [](std::size_t count, std::string_view item) {
+        std::string query(item);
+        for (std::size_t i = 1; i < count; ++i) query.append("&").append(item);
+        return query;
+    };
+    EXPECT_TRUE(std::holds_alternative<Query>(ParseQuery(items(kMaxQueryItems, "text=a"))));
+    for (const std::string_view item : {"text=a", "=", "flag"}) {
+        const Outcome<Query> parsed = ParseQuery(items(kMaxQueryItems + 1, item));
+        const Failure* failure = std::get_if<Failure>(&parsed);
+        ASSERT_NE(failure, nullptr) << "case: " << item;
+        EXPECT_EQ(failure->error, ServiceError::TooManyParameters) << "case: " << item;
     }
 }
 
