@@ -11,6 +11,7 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "config/service_address.h"
 #include "decode/area_picture.h"
 #include "logo/pic_box.h"
 #include "platform/qt_window.h"
