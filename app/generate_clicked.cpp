@@ -22,7 +22,8 @@ void OnGenerateClicked() {
     const std::int32_t id = 动画框1().AddPictureObject(nullptr, 0, 0, true);
     if (id == -1) return;
 
-    const Text url = BuildRequestUrl(Text::FromBytes(编辑框1().Content()));
+    const Text typed = Text::FromBytes(编辑框1().Content());
+    const Text url = BuildRequestUrl(typed);
     // The fetch holds the GUI thread: clicks made meanwhile wait in the queue and are handled
     // during the capture's wait.
     const ByteSet picture = ByteSet::FromBytes(platform::FetchUrlBody(url.View()));
@@ -30,6 +31,8 @@ void OnGenerateClicked() {
 
     const PictureObject* object = 动画框1().FindObject(id);
     const bool newObjectHasPicture = object != nullptr && object->picture != nullptr;
+    // A screen reader tells what the newest code holds: the text it was made from.
+    if (newObjectHasPicture) MainWindow().SetDescription(k动画框1, typed.View());
     WaitForPaint();
     // Nothing is saved when the run's new picture object got no picture (the copy would show
     // an older code, or a bare background, under a fresh name), nor when the main window was

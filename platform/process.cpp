@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include "platform/fetch_url_body.h"
 #include "platform/start_folder.h"
+#include "platform/toolkit_translation.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -98,6 +100,7 @@ void StartPlatform() {
     EnterStartFolder(StartFolderChoicesOfThisProcess());
     if (!QApplication::instance()) {
         StartToolkit();
+        InstallToolkitTranslation(QLocale::system());
     }
     // The class of the window's WM_CLASS and the Wayland app id: desktops match the window
     // to the desktop entry qrlogo.desktop (its StartupWMClass) by them.

@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "platform/process.h"
+#include "platform/qt_accessible.h"
 #include "platform/qt_custom_control.h"
 #include "platform/qt_window.h"
 
@@ -150,6 +151,7 @@ QtTopWindow::QtTopWindow(const WindowLayout& layout)
                            Qt::WindowCloseButtonHint),
       m_outerWidth(layout.outerWidth),
       m_outerHeight(layout.outerHeight) {
+    InstallAccessibleFactory();
     setObjectName(QStringLiteral("qrlogo-main-window"));
     setWindowTitle(FromCodePage(layout.caption));
     if (!layout.icon.empty()) setWindowIcon(ProgramIcon(layout.icon));
@@ -165,6 +167,7 @@ QtTopWindow::QtTopWindow(const WindowLayout& layout)
          screen.y() + (screen.height() - m_outerHeight) / 2);
     BuildComponents(layout);
     SetTabOrder(layout);
+    NameComponents(layout);
     RegisterWindow(this);
     SetMainWindow(this);
     qApp->installEventFilter(this);
@@ -258,6 +261,20 @@ void QtTopWindow::SetTabOrder(const WindowLayout& layout) {
     m_firstTabStop = stops.empty() ? nullptr : m_components[stops.front()]->widget;
 }
 
+void QtTopWindow::NameComponents(const WindowLayout& layout) {
+    // A label whose buddy is the control names it, and gives it the labelled-by relation; the
+    // label shows no mnemonic, so nothing on the screen changes.
+    for (const LabelledControl& pair : layout.labelledControls) {
+        auto* label = qobject_cast<QLabel*>(m_components.at(pair.label)->widget);
+        if (label != nullptr) label->setBuddy(m_components.at(pair.control)->widget);
+    }
+    for (const NamedControl& named : layout.namedControls) {
+        if (QWidget* widget = m_components.at(named.control)->widget) {
+            widget->setAccessibleName(FromCodePage(named.name));
+        }
+    }
+}
+
 void QtTopWindow::SetCaption(std::string_view codePageBytes) {
     setWindowTitle(FromCodePage(codePageBytes));
 }
@@ -280,6 +297,15 @@ CustomControl& QtTopWindow::CustomControlAt(std::size_t index) {
 }
 WindowHandle QtTopWindow::HandleAt(std::size_t index) const {
     return m_components.at(index)->handle;
+}
+
+void QtTopWindow::SetDescription(std::size_t index, std::string_view codePageBytes) {
+    QWidget* widget = m_components.at(index)->widget;
+    if (widget == nullptr) return;
+    QString text = FromCodePage(codePageBytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Setting it tells assistive technology that it changed.
+    if (widget->accessibleDescription() != text) widget->setAccessibleDescription(text);
 }
 
 void QtTopWindow::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ public:
     EditBox& EditBoxAt(std::size_t index) override;
     CustomControl& CustomControlAt(std::size_t index) override;
     WindowHandle HandleAt(std::size_t index) const override;
+    void SetDescription(std::size_t index, std::string_view codePageBytes) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,6 +41,7 @@ private:
     static void PlaceWidget(QWidget& widget, const ControlLayout& control);
     void StackAndShow(const WindowLayout& layout);
     void SetTabOrder(const WindowLayout& layout);
+    void NameComponents(const WindowLayout& layout);
     void KeepOuterSize();
 
     int m_outerWidth;

@@ -28,6 +28,18 @@ struct ControlLayout {
     std::string_view text;  // button or label text
 };
 
+// What assistive technology (a screen reader) calls a component that shows no text of its own,
+// by the components' indexes in the layout: a label of the layout names it, or a name given
+// in code-page bytes does.
+struct LabelledControl {
+    std::size_t label;
+    std::size_t control;
+};
+struct NamedControl {
+    std::size_t control;
+    std::string_view name;
+};
+
 struct WindowLayout {
     int outerWidth;
     int outerHeight;
@@ -35,6 +47,8 @@ struct WindowLayout {
     // The program's icon, built in as the resources icons/<size>/<icon>.png; or empty.
     std::string_view icon;
     std::span<const ControlLayout> controls;  // in stacking order, top first
+    std::span<const LabelledControl> labelledControls;
+    std::span<const NamedControl> namedControls;
 };
 
 class PushButton {
@@ -73,6 +87,10 @@ public:
     virtual EditBox& EditBoxAt(std::size_t index) = 0;
     virtual CustomControl& CustomControlAt(std::size_t index) = 0;
     virtual WindowHandle HandleAt(std::size_t index) const = 0;
+    // Says in words what a component shows, for those who cannot see it: a screen reader reads
+    // it as the component's description. Code-page bytes, a line break CR LF; empty while the
+    // component shows nothing. Nothing on the screen changes.
+    virtual void SetDescription(std::size_t index, std::string_view codePageBytes) = 0;
 };
 
 // Creates the window hidden, centred on the primary screen, with every component as the

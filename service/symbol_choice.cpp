@@ -17,19 +17,29 @@ constexpr int kLogoWidth = layout::kLogoInArea.width;
 constexpr int kLogoHeight = layout::kLogoInArea.height;
 
 constexpr int kLargestVersion = 40;
-constexpr int kComfortableModulePixels = 2;
+// A phone camera needs about three of its pixels per module; a saved picture is photographed at
+// 1.5 to 3 camera pixels per picture pixel, so modules of 3 pixels come first, then 2, then 1.
+constexpr int kModulePixelsByPreference[] = {3, 2, 1};
 
-// The versions whose codes read best with the logo box over their middle, measured with
-// bench-scan-versions (random texts up to each version's capacity; ZXing-C++ and zbar; white,
-// black, noise, badge and photograph logos). In versions 7 to 14 the logo hides the middle
-// alignment patterns that zbar maps the grid with, and at Q versions 2 and 3 lose ZXing under
-// most logos. From version 20 on the modules are single pixels at the tool's width, and zbar
-// misses one text in 2 to 50 under the noise logo in most versions; in 30 and 36 at H and 36 at
-// Q it missed none of 368, and in 38, the only version of M that reads well, 2 of 368. Level L
-// never corrects what the logo hides.
-constexpr int kLevelHVersions[] = {1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19, 30, 36};
-constexpr int kLevelQVersions[] = {1, 4, 5, 6, 15, 16, 17, 18, 19, 36};
-constexpr int kLevelMVersions[] = {15, 16, 17, 18, 19, 38};
+// The versions whose codes read under the logo box over their middle, measured with
+// bench-scan-versions from the exact pixels (random texts up to each version's capacity;
+// ZXing-C++, the WeChat engine and zbar; white, black, noise, badge and photograph logos) and
+// with bench-phone through the phone-camera model. Versions 7 to 11 give modules of 3 to 4
+// pixels, which phones read more often than the 2-pixel modules of 15 to 19 (texts of 59 to 250
+// bytes, careful hand: ZXing-C++ 97.5 % of shots against 92.5 %, the WeChat engine 92.5 %
+// against 80 %); ZXing-C++ and the WeChat engine read them all from the exact pixels, but the
+// logo hides the middle alignment patterns zbar maps the grid with, so zbar misses most of them
+// under the badge logo and some under the noise and photograph logos: zbar gives way there, for
+// the readers phones hold. At Q versions 2 and 3 lose ZXing under most logos, and M reads badly
+// below version 7. From version 20 on the modules are single pixels at the tool's width: zbar
+// misses one text in 2 to 50 under the noise logo in most versions, and the WeChat engine with
+// its models misses some texts in every one of them; of 144 samples it missed 6 in H29 against
+// 41 in H30, 9 in H36, 28 in Q36 and about 50 in M38, the only version of M that reads well with
+// zbar (M40 misses fewer with WeChat, 30, but 15 with zbar under the noise logo). Level L never
+// corrects what the logo hides.
+constexpr int kLevelHVersions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 29, 36};
+constexpr int kLevelQVersions[] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 36};
+constexpr int kLevelMVersions[] = {7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 38};
 
 struct LevelVersions {
     EcLevel level;
@@ -105,8 +115,7 @@ std::optional<Outcome<QrMatrix>> EncodeInVersionThatReads(const Payload& payload
     // Each level's symbol in its smallest version, encoded once and only when asked for: most
     // texts end at level H, in a version that reads, which is then the answer itself.
     std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
-    // Modules of two pixels or more first: single pixels are where readers start to miss.
-    for (const int fewestPixels : {kComfortableModulePixels, 1}) {
+    for (const int fewestPixels : kModulePixelsByPreference) {
         for (std::size_t i = 0; i < smallest.size(); ++i) {
             const EcLevel level = kStrongestFirst[i].level;
             if (!smallest[i]) smallest[i] = EncodeQr(payload.bytes, level, 0, payload.designator);

@@ -22,8 +22,9 @@ struct Payload {
 // The symbol for a request that names no level, chosen so that the code still reads with a
 // logo over its middle as the tool lays it:
 //   1. the strongest of levels H, Q and M with a version that reads well under the logo
-//      (measured, see the .cpp), holds the text and gives modules of at least 2 pixels: the
-//      smallest such version; else the same with modules of 1 pixel;
+//      (measured, see the .cpp), holds the text and gives modules of at least 3 pixels, the
+//      most a phone's camera needs: the smallest such version; else the same with modules of
+//      at least 2 pixels, then of 1 pixel;
 //   2. the same for the other form of the text, if there is one (a Chinese text's GB18030
 //      bytes, half the size of its UTF-8, which step 1 found too long);
 //   3. otherwise the level and version (the smallest one for the data or any larger), of

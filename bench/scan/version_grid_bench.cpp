@@ -1,7 +1,8 @@
 // Which symbol versions read under the tool's logo: for each level and version, random texts
 // from a few bytes up to the version's capacity, put in that very version, drawn as the service
 // draws them (200 pixels, the tool's colours), then through the area, the logo box and the
-// snapshot, read by ZXing and by zbar under every kind of logo. Prints, per level and version,
+// snapshot, read by ZXing, zbar and the WeChat engine under every kind of logo. Prints, per level
+// and version,
 // the samples that did not read back exactly, by decoder and logo kind. The service's lists of
 // versions that read (service/symbol_choice.cpp) come from this measurement.
 // Usage: bench-scan-versions [SAMPLES [FIRST_SEED [LEVEL+VERSION ...]]]
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         if (capacity == 0) continue;
         std::vector<int> zxingMisses(logos.size());
         std::vector<int> zbarMisses(logos.size());
+        std::vector<int> wechatMisses(logos.size());
         std::string missed;
         for (int sample = 0; sample < samples; ++sample) {
             const unsigned seed = firstSeed + static_cast<unsigned>(sample);
@@ -103,26 +105,29 @@ int main(int argc, char** argv) {
                 const Readings read = ReadBmp(chain.SnapshotOfPicture(picture, logos[l].bytes));
                 const bool zxing = read.zxing == text;
                 const bool zbar = read.zbar == text;
+                const bool wechat = read.wechat == text;
                 zxingMisses[l] += !zxing;
                 zbarMisses[l] += !zbar;
-                if (!zxing || !zbar) {
+                wechatMisses[l] += !wechat;
+                if (!zxing || !zbar || !wechat) {
                     missed += " " + logos[l].name + "/" + std::to_string(text.size()) + "B/s" +
                               std::to_string(seed) + (zxing ? "" : "/ZXing") +
-                              (zbar ? "" : "/zbar");
+                              (zbar ? "" : "/zbar") + (wechat ? "" : "/WeChat");
                 }
             }
         }
         int misses = 0;
         std::string byLogo;
         for (std::size_t l = 0; l < logos.size(); ++l) {
-            misses += zxingMisses[l] + zbarMisses[l];
-            if (zxingMisses[l] + zbarMisses[l] == 0) continue;
+            const int logoMisses = zxingMisses[l] + zbarMisses[l] + wechatMisses[l];
+            misses += logoMisses;
+            if (logoMisses == 0) continue;
             byLogo += " " + logos[l].name + " " + std::to_string(zxingMisses[l]) + "/" +
-                      std::to_string(zbarMisses[l]);
+                      std::to_string(zbarMisses[l]) + "/" + std::to_string(wechatMisses[l]);
         }
         totalMisses += misses;
         std::printf("%c%-2d cap %4zu  %s%s\n", cell.name, cell.version, capacity,
-                    misses == 0 ? "all read" : "misses (ZXing/zbar):", byLogo.c_str());
+                    misses == 0 ? "all read" : "misses (ZXing/zbar/WeChat):", byLogo.c_str());
         // The samples themselves only where few missed: many misses say enough by their count.
         if (misses != 0 && misses <= kMissesToList) std::printf("    %s\n", missed.c_str());
         std::fflush(stdout);

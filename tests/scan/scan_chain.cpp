@@ -13,6 +13,10 @@
 #include "platform/fetch_url_body.h"
 #include "qr/cartoon_box.h"
 #include "qr/request.h"
+#include "service/charset.h"
+#include "service/limits.h"
+#include "service/symbol_choice.h"
+#include "tests/scan/wechat_decode.h"
 #include "tests/scan/zbar_decode.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qt_app.h"
@@ -87,7 +91,8 @@ std::vector<SampleText> SampleTexts(unsigned seed) {
     // reads under the logo (M in version 38 holds 2099 bytes), and from 985 characters for any
     // symbol at all (2953 bytes), so the code carries the GB18030 bytes (two a character) with
     // the GB2312 designator (ECI 29). ZXing converts them to UTF-8. zbar knows no Chinese
-    // designator and gives those bytes as they stand: a known exception, by capacity.
+    // designator and the WeChat engine's port converts none: both give those bytes as they
+    // stand, a known exception, by capacity.
     constexpr std::size_t kLongestUtf8Characters = 699;
     for (const std::size_t characters :
          {1,   10,  40,  80,  120, 160, 200, 250, 300, 350, 400, 450, 500, 550,
@@ -98,6 +103,19 @@ std::vector<SampleText> SampleTexts(unsigned seed) {
                          characters > kLongestUtf8Characters ? text : utf8});
     }
     return texts;
+}
+
+int ChosenVersion(const SampleText& text) {
+    namespace service = qrlogo::service;
+    std::optional<service::Payload> gb18030;
+    if (text.codePage != text.utf8) {
+        gb18030 = service::Payload{text.codePage, service::IsGb2312(text.codePage)
+                                                      ? service::Designator::Gb2312
+                                                      : service::Designator::Gb18030};
+    }
+    const auto encoded = service::EncodeForLogo({text.utf8}, gb18030, 200, service::kDefaultMargin);
+    const auto* matrix = std::get_if<service::QrMatrix>(&encoded);
+    return matrix != nullptr ? (matrix->size - 17) / 4 : 0;
 }
 
 std::vector<LogoKind> LogoKinds() {
@@ -116,17 +134,19 @@ std::vector<LogoKind> LogoKinds() {
     return kinds;
 }
 
+Readings ReadPixels(std::span<const std::uint32_t> argb, int width, int height) {
+    return {DecodeQrFromArgb(argb, width, height, QrPayload::Text),
+            DecodeQrWithZbar(argb, width, height, QrPayload::Bytes),
+            DecodeQrFromArgb(argb, width, height, QrPayload::Bytes),
+            DecodeQrWithZbar(argb, width, height, QrPayload::Text),
+            DecodeQrWithWeChat(argb, width, height)};
+}
+
 Readings ReadBmp(const ByteSet& bmp) {
     const std::optional<BmpPixels> pixels =
         ReadBmp24(std::vector<std::uint8_t>(bmp.Bytes().begin(), bmp.Bytes().end()));
     if (!pixels) return {};
-    const std::vector<std::uint32_t>& argb = pixels->pixels;
-    const int width = pixels->width;
-    const int height = pixels->height;
-    return {DecodeQrFromArgb(argb, width, height, QrPayload::Text),
-            DecodeQrWithZbar(argb, width, height, QrPayload::Bytes),
-            DecodeQrFromArgb(argb, width, height, QrPayload::Bytes),
-            DecodeQrWithZbar(argb, width, height, QrPayload::Text)};
+    return ReadPixels(pixels->pixels, pixels->width, pixels->height);
 }
 
 ScanChain::ScanChain(int servicePort) : m_servicePort(servicePort) {

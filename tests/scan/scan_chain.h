@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,10 @@ struct SampleText {
     std::string name;
     std::string codePage;
     std::string utf8;
-    // What zbar, which reads the payload's bytes as they stand, must give: the UTF-8, or for a
-    // Chinese text whose code carries its GB18030 bytes (see SampleTexts) those bytes.
-    std::string zbarBytes;
+    // What zbar and the WeChat engine, which give the payload's bytes as they stand, must give:
+    // the UTF-8, or for a Chinese text whose code carries its GB18030 bytes (see SampleTexts)
+    // those bytes.
+    std::string payloadBytes;
 };
 
 // ASCII texts of 1 to 2006 bytes and Chinese texts of 1 to 1003 characters (2006 GB18030
@@ -32,6 +34,9 @@ std::vector<SampleText> SampleTexts(unsigned seed = 0);
 // level of GB2312 as GB18030 bytes.
 std::string AsciiText(std::size_t length, unsigned seed);
 std::string ChineseText(std::size_t characters, unsigned seed);
+
+// The version of the code the service draws for the text at the tool's width.
+int ChosenVersion(const SampleText& text);
 
 // A logo picture file as the user would pick it; empty bytes stand for no logo.
 struct LogoKind {
@@ -44,15 +49,18 @@ std::vector<LogoKind> LogoKinds();
 
 // What each reader found in a picture: the text ZXing shows (UTF-8, converted by the code's
 // designator or its guess) and the bytes zbar gives, then the bytes ZXing gives and the text
-// zbar shows; none where it found no code.
+// zbar shows, and the bytes the WeChat engine gives; none where it found no code.
 struct Readings {
     std::optional<std::string> zxing;
     std::optional<std::string> zbar;
     std::optional<std::string> zxingBytes;
     std::optional<std::string> zbarText;
+    std::optional<std::string> wechat;
 };
 
-// Reads the QR code in a 24-bit BMP file with ZXing and with zbar.
+// Reads the QR code in 0xAARRGGBB pixels (rows from the top) with ZXing, zbar and the WeChat
+// engine; ReadBmp the same in a 24-bit BMP file.
+Readings ReadPixels(std::span<const std::uint32_t> argb, int width, int height);
 Readings ReadBmp(const ByteSet& bmp);
 
 // The tool's main window in this process (offscreen platform) and a QR service on a port of

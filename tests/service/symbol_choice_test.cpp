@@ -94,9 +94,9 @@ TEST(LogoCoveredShare, CountsEveryModuleTheScaledBoxTouches) {
 
 // Every text the tool sends, ASCII and Chinese (its UTF-8 beside its GB18030), short and up to
 // 2006 bytes, across the capacities of many symbols.
-constexpr std::size_t kSentBytes[] = {1,    5,    58,   59,   150,  338,  339,  400, 442,
-                                      443,  600,  624,  625,  640,  742,  743,  800, 1051,
-                                      1052, 1200, 1351, 1352, 1398, 1400, 1700, 2006};
+constexpr std::size_t kSentBytes[] = {1,   5,    58,   59,   137,  138,  150,  251,  252,  338,
+                                      339, 400,  442,  443,  600,  624,  625,  640,  742,  743,
+                                      800, 1051, 1052, 1200, 1351, 1352, 1398, 1400, 1700, 2006};
 
 TEST(EncodeForLogo, EveryTextTheToolSendsReadsBackAndTheLogoHidesLessThanItsLevelCorrects) {
     for (const std::size_t bytes : kSentBytes) {

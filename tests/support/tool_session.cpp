@@ -67,7 +67,8 @@ std::vector<int> SpareKeycodes(const std::string& keymap) {
 }  // namespace
 
 ToolSession::ToolSession(const Options& options) {
-    m_display = std::make_unique<XvfbDisplay>();
+    if (options.display == nullptr) m_ownDisplay = std::make_unique<XvfbDisplay>();
+    m_display = options.display != nullptr ? options.display : m_ownDisplay.get();
     m_folder = NewFolder();
     m_programName = std::filesystem::path(options.program).filename().string();
     std::filesystem::copy_file(options.program, m_folder / m_programName);
@@ -85,7 +86,7 @@ ToolSession::ToolSession(const Options& options) {
 
 ToolSession::~ToolSession() {
     m_process.reset();
-    m_display.reset();
+    m_ownDisplay.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
     std::filesystem::remove(m_errorLog, ignored);

@@ -24,6 +24,7 @@ public:
         std::vector<std::string> arguments{};    // given to the program after its name
         std::vector<std::string> environment{};  // NAME=value for the program
         std::string startIn{};                   // working directory to start it from; empty: /
+        const XvfbDisplay* display = nullptr;    // the X server to run on; none: one of its own
     };
 
     explicit ToolSession(const Options& options);
@@ -57,7 +58,8 @@ public:
 private:
     void BindKeysFor(const std::string& utf8);
 
-    std::unique_ptr<XvfbDisplay> m_display;
+    std::unique_ptr<XvfbDisplay> m_ownDisplay;
+    const XvfbDisplay* m_display = nullptr;
     std::unique_ptr<ChildProcess> m_process;
     std::filesystem::path m_folder;
     std::filesystem::path m_errorLog;
