@@ -1,10 +1,14 @@
 #include "app/layout.h"
 
+#include "config/layout_facts.h"
+
 namespace qrlogo {
 namespace {
 
 using platform::ControlKind;
 using platform::ControlLayout;
+
+constexpr Rect RectOf(const layout::Box& box) { return {box.left, box.top, box.width, box.height}; }
 
 // Texts in the code page (GB18030).
 constexpr std::string_view k添加LOGO = "\xCC\xED\xBC\xD3LOGO";
@@ -17,13 +21,14 @@ constexpr std::string_view k二维码 = "\xB6\xFE\xCE\xAC\xC2\xEB";
 // of the table upward: 编辑框1, 按钮2, 动画框1, 按钮1.
 constexpr std::array<ControlLayout, kComponentCount> kComponents = {{
     // name              kind                     left, top, width, height   visible tab  key text
-    {"按钮1", ControlKind::Button, {208, 128, 152, 32}, true, true, 0, k添加LOGO},
-    {"图片框1", ControlKind::PicBox, {64, 96, 72, 32}, false, false, 0, ""},
+    {"按钮1", ControlKind::Button, RectOf(layout::kAddLogoButton), true, true, 0, k添加LOGO},
+    {"图片框1", ControlKind::PicBox, RectOf(layout::kLogoInWindow), false, false, 0, ""},
     {"标签2", ControlKind::Label, {208, 0, 80, 24}, true, false, 0, k文本内容},
-    {"动画框1", ControlKind::CartoonBox, {0, 8, 208, 200}, true, true, 0, ""},
+    {"动画框1", ControlKind::CartoonBox, RectOf(layout::kArea), true, true, 0, ""},
     {"通用对话框1", ControlKind::CommonDlg, {144, 136, 26, 26}, false, false, 0, ""},
-    {"按钮2", ControlKind::Button, {208, 176, 152, 32}, true, true, 0, k生成并保存二维码},
-    {"编辑框1", ControlKind::EditBox, {208, 24, 160, 88}, true, true, 0, ""},
+    {"按钮2", ControlKind::Button, RectOf(layout::kGenerateButton), true, true, 0,
+     k生成并保存二维码},
+    {"编辑框1", ControlKind::EditBox, RectOf(layout::kTextBox), true, true, 0, ""},
 }};
 
 // Names for screen readers, which nothing on the screen shows: the label above the edit box

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "config/layout_facts.h"
+#include "config/service_address.h"
+
 namespace qrlogo {
 namespace {
 
@@ -34,13 +37,13 @@ std::string PercentEncoded(std::string_view bytes) {
 
 ByteSet QrRequestPrefix() {
     return ByteSet::FromBytes(
-        std::string_view("http://" QRLOGO_SERVICE_HOST "/api.php?&bg=ffffff&fg=cc0000&text="));
+        std::string_view("http://" QRLOGO_SERVICE_ADDRESS "/api.php?&bg=ffffff&fg=cc0000&text="));
 }
 
 Text BuildRequestUrl(const Text& content) {
     const Text prefix = ByteSetToText(QrRequestPrefix());
     const Text text = Text::FromBytes(PercentEncoded(content.View()));
-    const Text suffix = Text::FromBytes("&w=200");
+    const Text suffix = Text::FromBytes("&w=" + std::to_string(layout::kCodeWidth));
     return TextConcat(prefix, text, suffix);
 }
 

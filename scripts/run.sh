@@ -3,7 +3,9 @@
 # service it started when the tool exits.
 set -euo pipefail
 bin=${1:-build/bin}
-address=127.0.0.1:48151
+# The address the tool was built to ask, from the build folder.
+. "$bin/../service_address.sh"
+address=$QRLOGO_SERVICE_ADDRESS
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<MSG

@@ -6,8 +6,11 @@
 # $BUILD (default build); the others are beside it: $BUILD-asan, $BUILD-tsan, $BUILD-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=("${@:-format normal asan tsan fuzz}")
-read -r -a stages <<<"${stages[*]}"
+# The stages named on the command line, or all of them.
+stages=(format normal asan tsan fuzz)
+if [ $# -gt 0 ]; then
+    stages=("$@")
+fi
 jobs=$(nproc)
 build=${BUILD:-build}
 

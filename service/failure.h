@@ -25,9 +25,15 @@ struct Failure {
     std::string parameter;
 };
 
-// A result or the failure that prevented it.
-template <typename T>
-using Outcome = std::variant<T, Failure>;
+// Why the service cannot start serving: the reason, for the one line it prints before it ends.
+struct StartFailure {
+    std::string reason;
+};
+
+// A result or the failure that prevented it: a request's Failure by default, or a StartFailure
+// while the service sets itself up.
+template <typename T, typename Error = Failure>
+using Outcome = std::variant<T, Error>;
 
 struct StatusAndReason {
     unsigned status;

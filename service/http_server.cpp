@@ -75,8 +75,8 @@ bool HasBody(MHD_Connection* connection) {
     return encoding || (length && std::string_view(length) != "0");
 }
 
-MHD_Result Answer(MHD_Connection* connection, RequestRecord& record) {
-    const Response answer = HandleRequest(Request{record.method, record.target});
+MHD_Result Answer(MHD_Connection* connection, RequestRecord& record, RenderCache& cache) {
+    const Response answer = HandleRequest(Request{record.method, record.target}, cache);
     MHD_Response* response = MHD_create_response_from_buffer(
         answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
@@ -106,7 +106,7 @@ void OnConnectionChange(void* cls, MHD_Connection* connection, void** socketCont
 // The library calls this once when the headers are in and again when the whole request is.
 // Answering on the second call keeps the connection open for the next request; a request
 // with a body is answered on the first, so the body is never read and the connection closes.
-MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char* method,
+MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*, const char* method,
                      const char*, const char*, std::size_t*, void** context) {
     auto* record = static_cast<RequestRecord*>(*context);
     if (!record || record->status != 0) return MHD_NO;
@@ -115,22 +115,23 @@ MHD_Result OnRequest(void*, MHD_Connection* connection, const char*, const char*
         record->method = method;
         if (!HasBody(connection)) return MHD_YES;
     }
-    return Answer(connection, *record);
+    return Answer(connection, *record, *static_cast<RenderCache*>(cls));
 }
 
 }  // namespace
 
-std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
-                                              const ServerOptions& options, std::string& error) {
+Outcome<std::unique_ptr<HttpServer>, StartFailure> HttpServer::Start(const ListenAddress& address,
+                                                                     const ServerOptions& options) {
     unsigned threads = options.threads;
     if (threads == 0) threads = std::thread::hardware_concurrency();
     threads = std::clamp(threads, kMinThreads, kMaxThreads);
     auto server = std::make_unique<HttpServer>(Key{}, options.accessLog);
     server->m_handedSocket = options.listenSocket >= 0;
+    std::string error;
     const int listening = server->m_handedSocket
                               ? options.listenSocket
                               : ListenOn(address, static_cast<int>(kListenBacklog), error);
-    if (listening < 0) return nullptr;
+    if (listening < 0) return StartFailure{std::move(error)};
     server->m_watch = std::make_unique<ConnectionWatch>(
         std::chrono::seconds(options.requestDeadlineSeconds), options.maxConnections);
     ConnectionWatch* watch = server->m_watch.get();
@@ -141,7 +142,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET;
     // One option and its arguments a line, each of the type the library reads.
     // clang-format off
-    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, nullptr,
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, OnRequest, &server->m_cache,
         MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, options.maxConnections + kConnectionHeadroom,
         MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds,
@@ -153,8 +154,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     // clang-format on
     if (!daemon) {
         close(listening);
-        error = "the HTTP library did not start";
-        return nullptr;
+        return StartFailure{"the HTTP library did not start"};
     }
     server->m_daemon = daemon;
     sockaddr_storage bound{};
@@ -175,7 +175,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ListenAddress& address,
     return server;
 }
 
-HttpServer::HttpServer(Key, bool accessLog) : m_accessLog(accessLog) {}
+HttpServer::HttpServer(Key, bool accessLog) : m_accessLog(accessLog), m_cache(kRenderCacheBytes) {}
 
 std::chrono::steady_clock::duration HttpServer::QuietFor() const { return m_watch->QuietFor(); }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "service/failure.h"
 #include "service/limits.h"
 #include "service/listen_address.h"
+#include "service/render_cache.h"
 
 struct MHD_Daemon;
 
@@ -32,13 +34,14 @@ struct ServerOptions {
 };
 
 // The HTTP/1.0 and 1.1 front of the service: listens, runs HandleRequest for every request on a
-// pool of worker threads, and enforces the connection, time-out and size limits. Stop ends it
-// gracefully; destroyed without that, it stops closing every connection.
+// pool of worker threads, and enforces the connection, time-out and size limits. Keeps its own
+// cache of recently rendered pictures. Stop ends it gracefully; destroyed without that, it stops
+// closing every connection.
 class HttpServer {
 public:
-    // Nothing, with the reason in `error`, when the address cannot be listened on.
-    static std::unique_ptr<HttpServer> Start(const ListenAddress& address,
-                                             const ServerOptions& options, std::string& error);
+    // A failure when the address cannot be listened on.
+    static Outcome<std::unique_ptr<HttpServer>, StartFailure> Start(const ListenAddress& address,
+                                                                    const ServerOptions& options);
 
     // Only Start can make the key, so servers come from Start alone.
     class Key {
@@ -66,6 +69,7 @@ private:
     bool m_accessLog;
     bool m_handedSocket = false;
     std::unique_ptr<ConnectionWatch> m_watch;
+    RenderCache m_cache;
     MHD_Daemon* m_daemon = nullptr;
     std::unique_ptr<Acceptor> m_acceptor;
     std::uint16_t m_port = 0;

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "config/service_address.h"
+
 // Every limit of the rendering service in one place.
 namespace qrlogo::service {
 
-// Loopback only unless told otherwise, so a user's text never leaves the machine.
-inline constexpr std::string_view kDefaultListenAddress = "127.0.0.1:48151";
+// Where the tool asks: loopback unless the build says otherwise, so a user's text never leaves
+// the machine.
+inline constexpr std::string_view kDefaultListenAddress = kServiceAddress;
 
 // Picture side in pixels. 21 is the smallest code (21 modules) at one pixel per module and no
 // quiet zone; 2000 keeps one picture under half a megabyte of raw rows.

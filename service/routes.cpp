@@ -5,7 +5,6 @@
 #include "service/parameters.h"
 #include "service/picture.h"
 #include "service/query.h"
-#include "service/render_cache.h"
 
 namespace qrlogo::service {
 namespace {
@@ -20,14 +19,13 @@ Response FailureResponse(const Failure& failure) {
     return response;
 }
 
-Response RenderCode(std::string_view query) {
+Response RenderCode(std::string_view query, RenderCache& cache) {
     Outcome<Query> parsed = ParseQuery(query);
     if (const auto* failure = std::get_if<Failure>(&parsed)) return FailureResponse(*failure);
     Outcome<RenderParameters> read = ReadRenderParameters(std::get<Query>(parsed));
     if (const auto* failure = std::get_if<Failure>(&read)) return FailureResponse(*failure);
     const RenderParameters& parameters = std::get<RenderParameters>(read);
 
-    static RenderCache cache(kRenderCacheBytes);
     std::string key = PictureKey(parameters);
     if (std::optional<std::string> cached = cache.Find(key)) {
         return Response{200, "image/png", std::move(*cached), {}};
@@ -38,13 +36,13 @@ Response RenderCode(std::string_view query) {
     return Response{200, "image/png", std::move(std::get<std::string>(png)), {}};
 }
 
-Response Healthy(std::string_view) {
+Response Healthy(std::string_view, RenderCache&) {
     return Response{200, "text/plain; charset=utf-8", "ok\n", {}};
 }
 
 struct Route {
     std::string_view path;
-    Response (*handler)(std::string_view query);
+    Response (*handler)(std::string_view query, RenderCache& cache);
 };
 
 constexpr Route kRoutes[] = {
@@ -54,7 +52,7 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-Response HandleRequest(const Request& request) {
+Response HandleRequest(const Request& request, RenderCache& cache) {
     if (request.target.size() > kMaxTargetBytes) {
         return FailureResponse({ServiceError::TargetTooLong, {}});
     }
@@ -70,7 +68,7 @@ Response HandleRequest(const Request& request) {
         if (request.method != "GET" && request.method != "HEAD") {
             return FailureResponse({ServiceError::MethodNotAllowed, {}});
         }
-        return route.handler(query);
+        return route.handler(query, cache);
     }
     return FailureResponse({ServiceError::NotFound, {}});
 }

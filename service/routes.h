@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/render_cache.h"
+
 namespace qrlogo::service {
 
 struct Request {
@@ -20,7 +22,8 @@ struct Response {
 };
 
 // Answers one request from the route table: GET /api.php renders a code, GET /healthz says ok.
-// Every failure becomes its status with a short text/plain reason.
-Response HandleRequest(const Request& request);
+// Every failure becomes its status with a short text/plain reason. A picture asked for again is
+// answered from `cache`.
+Response HandleRequest(const Request& request, RenderCache& cache);
 
 }  // namespace qrlogo::service

@@ -5,15 +5,16 @@
 #include <optional>
 #include <span>
 
+#include "config/layout_facts.h"
 #include "service/picture.h"
 
 namespace qrlogo::service {
 namespace {
 
 // The tool's picture width and the logo box it lays over the middle of it.
-constexpr int kToolWidth = 200;
-constexpr int kLogoWidth = 72;
-constexpr int kLogoHeight = 32;
+constexpr int kToolWidth = layout::kCodeWidth;
+constexpr int kLogoWidth = layout::kLogoInArea.width;
+constexpr int kLogoHeight = layout::kLogoInArea.height;
 
 constexpr int kLargestVersion = 40;
 // A phone camera needs about three of its pixels per module; a saved picture is photographed at

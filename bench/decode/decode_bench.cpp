@@ -27,35 +27,35 @@ std::uint8_t Sample(int x, int y, int channel) {
 }
 
 Bytes Bmp24() {
-    qrlogo::test::BmpLayout spec{.width = 1920, .height = 1080, .bits = 24};
-    for (int y = 0; y < spec.height; ++y) {
+    qrlogo::test::BmpLayout layout{.width = 1920, .height = 1080, .bits = 24};
+    for (int y = 0; y < layout.height; ++y) {
         Bytes row(1920 * 3);
         for (int x = 0; x < 1920; ++x) {
             for (int c = 0; c < 3; ++c) row[x * 3 + c] = Sample(x, y, c);
         }
-        spec.rows.push_back(std::move(row));
+        layout.rows.push_back(std::move(row));
     }
-    return qrlogo::test::MakeBmp(spec);
+    return qrlogo::test::MakeBmp(layout);
 }
 
 Bytes Bmp8() {
-    qrlogo::test::BmpLayout spec{.width = 1920, .height = 1080, .bits = 8};
+    qrlogo::test::BmpLayout layout{.width = 1920, .height = 1080, .bits = 8};
     for (int i = 0; i < 256; ++i) {
-        spec.table.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                              static_cast<std::uint8_t>(i * 7), 0});
+        layout.table.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                static_cast<std::uint8_t>(i * 7), 0});
     }
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         Bytes row(1920);
         for (int x = 0; x < 1920; ++x) row[x] = Sample(x, y, 0);
-        spec.rows.push_back(std::move(row));
+        layout.rows.push_back(std::move(row));
     }
-    return qrlogo::test::MakeBmp(spec);
+    return qrlogo::test::MakeBmp(layout);
 }
 
 Bytes Gif500() {
-    qrlogo::test::GifLayout spec{.width = 500, .height = 500};
+    qrlogo::test::GifLayout layout{.width = 500, .height = 500};
     for (int i = 0; i < 256; ++i) {
-        spec.globalTable.push_back(
+        layout.globalTable.push_back(
             {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), 200});
     }
     qrlogo::test::GifFrame frame{.width = 500, .height = 500};
@@ -64,8 +64,8 @@ Bytes Gif500() {
             frame.indices.push_back(
                 static_cast<std::uint8_t>(Sample(x, y, 0) / 16 * 16 + (x * y) % 7));
     }
-    spec.frames.push_back(std::move(frame));
-    return qrlogo::test::MakeGif(spec);
+    layout.frames.push_back(std::move(frame));
+    return qrlogo::test::MakeGif(layout);
 }
 
 Bytes Jpeg1080() {

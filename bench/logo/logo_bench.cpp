@@ -39,13 +39,13 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 qrlogo::test::Bytes LargeBmp() {
     constexpr int kSide = 4096;
-    qrlogo::test::BmpLayout spec{.width = kSide, .height = kSide, .bits = 24};
+    qrlogo::test::BmpLayout layout{.width = kSide, .height = kSide, .bits = 24};
     for (int y = 0; y < kSide; ++y) {
         qrlogo::test::Bytes row(kSide * 3);
         for (int x = 0; x < kSide * 3; ++x) row[x] = static_cast<std::uint8_t>(x ^ y);
-        spec.rows.push_back(std::move(row));
+        layout.rows.push_back(std::move(row));
     }
-    return qrlogo::test::MakeBmp(spec);
+    return qrlogo::test::MakeBmp(layout);
 }
 
 void BM_LogoBoxTakesA4096Square24BitBmp(benchmark::State& state) {

@@ -13,7 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-$here/../../build/bin}" && pwd)
 runs=${RUNS:-9}
 click_runs=${CLICK_RUNS:-3}
-address=127.0.0.1:48151  # where the tool asks, as built
+# Where the tool asks, as built.
+. "$bin/../service_address.sh"
+address=$QRLOGO_SERVICE_ADDRESS
 generate=(284 192)       # 按钮2, in the window's client area
 edit=(288 68)            # 编辑框1
 

@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
+#include "config/service_address.h"
 #include "service/handed_socket.h"
 #include "service/http_server.h"
 #include "service/limits.h"
@@ -33,7 +36,8 @@ constexpr std::string_view kUsage =
     "  2006 bytes. Beyond all those, the symbol whose modules the logo covers least against\n"
     "  what its level corrects. eci=1 keeps UTF-8 with its designator. el= given is obeyed,\n"
     "  in UTF-8, in the smallest version that holds the text.\n"
-    "  --listen HOST:PORT  address to listen on (default 127.0.0.1:48151; port 0 picks one);\n"
+    "  --listen HOST:PORT  address to listen on (default " QRLOGO_SERVICE_ADDRESS
+    "; port 0 picks one);\n"
     "                      a socket handed over by systemd is served instead\n"
     "  --idle-exit SECONDS end after that long without a connection (1 to 86400)\n"
     "  --quiet             no access log on standard error\n"
@@ -72,6 +76,17 @@ void WaitForStop(const sigset_t& stopSignals, const qrlogo::service::HttpServer&
     }
 }
 
+// Blocked before the workers start, so they inherit the mask and the signals reach only the
+// wait for the stop.
+sigset_t BlockStopSignals() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
+
 // Each connection is a descriptor: lift the soft limit so the connection limit, not the
 // descriptor limit, is what turns clients away.
 void RaiseDescriptorLimit() {
@@ -85,13 +100,17 @@ void RaiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace qrlogo::service;
-    std::string listen(kDefaultListenAddress);
-    ServerOptions options;
+// What the command line asks to serve.
+struct Settings {
+    std::string listen{qrlogo::service::kDefaultListenAddress};
+    qrlogo::service::ServerOptions options;
     unsigned idleSeconds = 0;
+};
+
+// The settings, or the exit status to end with at once (after --help, --version or a mistake,
+// which it prints).
+std::variant<Settings, int> ReadCommandLine(int argc, char** argv) {
+    Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help") {
@@ -103,9 +122,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (argument == "--quiet") {
-            options.accessLog = false;
+            settings.options.accessLog = false;
         } else if (argument == "--listen" && i + 1 < argc) {
-            listen = argv[++i];
+            settings.listen = argv[++i];
         } else if (argument == "--idle-exit" && i + 1 < argc) {
             const std::optional<unsigned> seconds = ParseIdleSeconds(argv[++i]);
             if (!seconds) {
@@ -113,47 +132,59 @@ int main(int argc, char** argv) {
                              kMaxIdleExitSeconds);
                 return kUsageError;
             }
-            idleSeconds = *seconds;
+            settings.idleSeconds = *seconds;
         } else {
             std::fprintf(stderr, "qrlogo-service: unknown argument %s\n%s", argv[i], kUsage.data());
             return kUsageError;
         }
     }
-    const std::optional<ListenAddress> address = ParseListenAddress(listen);
+    return settings;
+}
+
+// Serves until stopped or idle for long enough: the exit status.
+int Serve(Settings settings) {
+    using namespace qrlogo::service;
+    const std::optional<ListenAddress> address = ParseListenAddress(settings.listen);
     if (!address) {
         std::fprintf(stderr, "qrlogo-service: bad --listen address %s (want HOST:PORT)\n",
-                     listen.c_str());
+                     settings.listen.c_str());
         return kUsageError;
     }
-    const HandedSocket handed = TakeHandedSocket();
-    if (!handed.error.empty()) {
-        std::fprintf(stderr, "qrlogo-service: %s\n", handed.error.c_str());
+    const Outcome<std::optional<int>, StartFailure> handed = TakeHandedSocket();
+    if (const auto* failure = std::get_if<StartFailure>(&handed)) {
+        std::fprintf(stderr, "qrlogo-service: %s\n", failure->reason.c_str());
         return 1;
     }
-    options.listenSocket = handed.descriptor;
-    if (handed.descriptor >= 0) listen = "the handed-over socket";
+    if (const std::optional<int> socket = std::get<std::optional<int>>(handed)) {
+        settings.options.listenSocket = *socket;
+        settings.listen = "the handed-over socket";
+    }
 
-    // Blocked before the workers start, so they inherit the mask and the signals reach only
-    // the sigwait below.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = BlockStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
 
-    std::string error;
-    const std::unique_ptr<HttpServer> server = HttpServer::Start(*address, options, error);
-    if (!server) {
-        std::fprintf(stderr, "qrlogo-service: %s: %s\n", listen.c_str(), error.c_str());
+    Outcome<std::unique_ptr<HttpServer>, StartFailure> started =
+        HttpServer::Start(*address, settings.options);
+    if (const auto* failure = std::get_if<StartFailure>(&started)) {
+        std::fprintf(stderr, "qrlogo-service: %s: %s\n", settings.listen.c_str(),
+                     failure->reason.c_str());
         return 1;
     }
-    if (options.accessLog) {
-        std::fprintf(stderr, "qrlogo-service: listening on %s, port %u\n", listen.c_str(),
+    const std::unique_ptr<HttpServer> server = std::move(std::get<0>(started));
+    if (settings.options.accessLog) {
+        std::fprintf(stderr, "qrlogo-service: listening on %s, port %u\n", settings.listen.c_str(),
                      static_cast<unsigned>(server->Port()));
     }
-    WaitForStop(stopSignals, *server, idleSeconds);
+    WaitForStop(stopSignals, *server, settings.idleSeconds);
     server->Stop(std::chrono::seconds(kStopGraceSeconds));
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::variant<Settings, int> read = ReadCommandLine(argc, argv);
+    if (const int* status = std::get_if<int>(&read)) return *status;
+    return Serve(std::move(std::get<Settings>(read)));
 }

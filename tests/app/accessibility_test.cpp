@@ -14,6 +14,7 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "config/service_address.h"
 #include "platform/qt_window.h"
 #include "platform/widgets.h"
 #include "tests/logo/dialog_script.h"
@@ -25,7 +26,6 @@ namespace qrlogo {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kServicePort = 48151;  // where the program asks, as built
 
 QWidget* Component(const char* name) {
     return platform::MainWindowWidget()->findChild<QWidget*>(QString::fromUtf8(name));

@@ -11,6 +11,7 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "config/service_address.h"
 #include "decode/area_picture.h"
 #include "logo/pic_box.h"
 #include "platform/qt_window.h"
@@ -24,7 +25,6 @@ namespace qrlogo {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kServicePort = 48151;  // where the program asks, as built
 
 class GenerateClickTest : public ::testing::Test {
 protected:

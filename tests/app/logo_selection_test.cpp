@@ -14,6 +14,8 @@
 
 #include "app/logo_path.h"
 #include "app/main_window.h"
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "logo/common_dlg.h"
 #include "logo/pic_box.h"
 #include "platform/codepage.h"
@@ -25,15 +27,17 @@
 #include "tests/support/qr_service.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kServicePort = 48151;  // where the program asks, as built
 // The logo box's rectangle inside the QR display area (and so inside a saved capture).
-constexpr int kBoxLeft = 64, kBoxTop = 88, kBoxWidth = 72, kBoxHeight = 32;
+// The logo box in the area's coordinates.
+constexpr int kBoxLeft = layout::kLogoInArea.left, kBoxTop = layout::kLogoInArea.top;
+constexpr int kBoxWidth = layout::kLogoInArea.width, kBoxHeight = layout::kLogoInArea.height;
 constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 const std::vector<std::uint8_t> kPngStart = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,

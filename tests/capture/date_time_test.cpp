@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "tests/support/scoped_env.h"
 
 namespace qrlogo {
 namespace {
@@ -96,17 +101,21 @@ TEST(DateTimeFromCalendar, CountsDaysFrom18991230) {
 }
 
 TEST(CurrentDateTime, IsTheLocalClockToTheWholeSecond) {
+    // Eight hours ahead of UTC with no daylight saving, so local time is the system clock plus
+    // eight hours: day 25569 is 1970-01-01.
+    const test::ScopedEnv zone("TZ", "CST-8");
+    tzset();
+    constexpr std::int64_t kAhead = 8 * 3600;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::int32_t before = platform::UnixSecondsNow();
+        const auto before =
+            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
         const OleDate now = CurrentOleDate();
-        const OleDate again = CurrentOleDate();
-        if (platform::UnixSecondsNow() != before) continue;  // a second boundary passed
-        const auto local = platform::ToLocalCalendarTime(before);
-        ASSERT_TRUE(local.has_value());
-        EXPECT_EQ(now.days, OleDateFromCalendar(*local).days);
-        EXPECT_EQ(std::string(OleDateToText(now).View()), std::string(OleDateToText(again).View()));
-        const double secondsOfDay = (now.days - std::trunc(now.days)) * 86400;
-        EXPECT_NEAR(secondsOfDay, std::round(secondsOfDay), 1e-4);
+        if (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) != before) {
+            continue;  // a second boundary passed
+        }
+        const std::int64_t localSeconds = before.time_since_epoch().count() + kAhead;
+        const double expected = 25569 + static_cast<double>(localSeconds) / 86400;
+        EXPECT_NEAR(now.days, expected, 0.001 * kSecond);
         return;
     }
     FAIL() << "the clock never stayed within one second";

@@ -20,7 +20,7 @@ const std::vector<std::array<std::uint8_t, 4>> kTable = {
 
 struct GoodCase {
     const char* name;
-    BmpLayout spec;
+    BmpLayout layout;
     int width, height;
     std::vector<std::uint32_t> pixels;  // rows from the top
 };
@@ -131,7 +131,7 @@ TEST(Bmp, DecodesEachDepthRowByRowFromTheBottom) {
          {kBlue}},
     };
     for (const GoodCase& c : cases) {
-        const auto picture = DecodePicture(test::MakeBmp(c.spec));
+        const auto picture = DecodePicture(test::MakeBmp(c.layout));
         ASSERT_TRUE(picture) << "case: " << c.name;
         EXPECT_TRUE(std::holds_alternative<ColourPixels>(picture->content)) << "case: " << c.name;
         const PixelBuffer shown = RenderPicture(*picture);
@@ -183,7 +183,7 @@ TEST(Bmp, RefusesUnsupportedAndMalformedBitmaps) {
     const BmpLayout good{.width = 2, .height = 2, .bits = 24, .rows = {Bytes(6, 1), Bytes(6, 2)}};
     struct Case {
         const char* name;
-        BmpLayout spec;
+        BmpLayout layout;
     };
     const auto with = [&good](auto change) {
         BmpLayout s = good;
@@ -225,7 +225,7 @@ TEST(Bmp, RefusesUnsupportedAndMalformedBitmaps) {
           .rows = {{0}}}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(DecodePicture(test::MakeBmp(c.spec))) << "case: " << c.name;
+        EXPECT_FALSE(DecodePicture(test::MakeBmp(c.layout))) << "case: " << c.name;
     }
 }
 

@@ -1,61 +1,71 @@
 // Decodes every BMP, icon, cursor, GIF, JPEG and PCX file of the shared corpus and compares the
-// result with the reference decodes recorded beside it. Where this program's rules differ from
-// the reference decoder's on purpose, the expectation follows the rule, derived from the header
-// facts the index records.
+// result with the reference decodes recorded beside it. Where this program differs from the
+// reference decoder on purpose, the file is named below with the reason.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "decode/decode_picture.h"
 #include "tests/decode/reference_image.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo {
 namespace {
 
 using nlohmann::json;
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Why a corpus file must give no picture here, or empty when it must give one.
-std::string RefusalReason(const json& record) {
-    const std::string file = record["file"];
-    const json& header = record["header"];
-    if (record["sniff"] == "none") return "not recognised by its first bytes";
-    if (file.starts_with("bmp/")) {
-        const int bits = header.value("bpp", 0);
-        const int infoSize = header.value("info_header_size", 0);
-        if (std::set<int>{40, 52, 56, 64, 108, 124}.count(infoSize) == 0)
-            return "information header size";
-        if (header.value("compression", 0) != 0) return "compressed";
-        if (std::set<int>{1, 4, 8, 24, 32}.count(bits) == 0) return "bit count";
-        const std::int64_t colours = header.value("colors_used", 0);
-        const std::int64_t entries =
-            bits > 8 ? 0 : (colours != 0 ? colours : std::int64_t{1} << bits);
-        const std::int64_t dataOffset = header.value("data_offset", 0);
-        if (dataOffset < 14 + infoSize + entries * 4) return "data offset inside the colour table";
-        const std::int64_t width = std::llabs(header.value("width", std::int64_t{0}));
-        const std::int64_t height = std::llabs(header.value("height", std::int64_t{0}));
-        const std::int64_t stride = (width * bits + 31) / 32 * 4;
-        if (dataOffset + stride * height > record["bytes"].get<std::int64_t>())
-            return "rows cut short";
-        return {};
-    }
-    if (file.starts_with("ico/")) {
-        const json& entry = header["entries"][record["chosen_entry"].get<std::size_t>()];
-        if (entry["image"] == "dib" && entry["size"].get<int>() < 40)
-            return "image shorter than its header";
-    }
-    return {};
-}
+// Files the reference reads that this program refuses on purpose, each with its reason.
+constexpr std::string_view kCompressed = "compressed rows or bit fields";
+constexpr std::string_view kOs2Header = "an OS/2 information header";
+constexpr std::string_view kSixteenBits = "16 bits a pixel";
+constexpr std::string_view kOffsetInTable = "pixel data starting inside the colour table";
+constexpr std::string_view kShortImage = "an icon image shorter than its header";
+constexpr std::string_view kNotSniffed = "not recognised by its first bytes";
+const std::map<std::string, std::string_view> kRefusedHereOnly = {
+    {"bmp/bmpsuite/b/badrle.bmp", kCompressed},
+    {"bmp/bmpsuite/b/badrle4.bmp", kCompressed},
+    {"bmp/bmpsuite/b/badrle4bis.bmp", kCompressed},
+    {"bmp/bmpsuite/b/badrle4ter.bmp", kCompressed},
+    {"bmp/bmpsuite/b/badrlebis.bmp", kCompressed},
+    {"bmp/bmpsuite/b/badrleter.bmp", kCompressed},
+    {"bmp/bmpsuite/b/rletopdown.bmp", kCompressed},
+    {"bmp/bmpsuite/g/pal4rle.bmp", kCompressed},
+    {"bmp/bmpsuite/g/pal8os2.bmp", kOs2Header},
+    {"bmp/bmpsuite/g/pal8rle.bmp", kCompressed},
+    {"bmp/bmpsuite/g/rgb16-565.bmp", kCompressed},
+    {"bmp/bmpsuite/g/rgb16-565pal.bmp", kCompressed},
+    {"bmp/bmpsuite/g/rgb16.bmp", kSixteenBits},
+    {"bmp/bmpsuite/g/rgb16bfdef.bmp", kCompressed},
+    {"bmp/bmpsuite/g/rgb32bfdef.bmp", kCompressed},
+    {"bmp/bmpsuite/q/pal4rlecut.bmp", kCompressed},
+    {"bmp/bmpsuite/q/pal4rletrns.bmp", kCompressed},
+    {"bmp/bmpsuite/q/pal8os2-hs.bmp", kOs2Header},
+    {"bmp/bmpsuite/q/pal8os2-sz.bmp", kOs2Header},
+    {"bmp/bmpsuite/q/pal8os2sp.bmp", kOs2Header},
+    {"bmp/bmpsuite/q/pal8rlecut.bmp", kCompressed},
+    {"bmp/bmpsuite/q/pal8rletrns.bmp", kCompressed},
+    {"bmp/bmpsuite/q/rgb16faketrns.bmp", kSixteenBits},
+    {"bmp/bmpsuite/q/rgb32-xbgr.bmp", kCompressed},
+    {"bmp/bmpsuite/q/rgba16-5551.bmp", kCompressed},
+    {"bmp/bmpsuite/q/rgba32-1.bmp", kCompressed},
+    {"bmp/pillow/hopper_rle8.bmp", kCompressed},
+    {"bmp/pillow/hopper_rle8_grayscale.bmp", kCompressed},
+    {"bmp/pillow/hopper_rle8_row_overflow.bmp", kCompressed},
+    {"bmp/pillow/mmap_error.bmp", kOffsetInTable},
+    {"bmp/pillow/rgb32bf-abgr.bmp", kCompressed},
+    {"bmp/pillow/rgb32bf-rgba.bmp", kCompressed},
+    {"ico/pillow/mask_1.cur", kShortImage},
+    {"ico/pillow/mask_L.cur", kShortImage},
+    {"pcx/pillow/p_4_planes.pcx", kNotSniffed},
+    {"pcx/pillow/pil184.pcx", kNotSniffed},
+};
 
 // Files the reference refuses that this program reads, by the rules it follows.
 const std::set<std::string> kReadHereOnly = {
@@ -130,13 +140,15 @@ TEST(Conformance, CorpusMatchesTheReferenceDecodes) {
     for (const json& record : index) {
         const std::string file = record["file"];
         if (file.starts_with("png/")) continue;  // the QR area decodes PNG itself
-        const auto picture = DecodePicture(ReadFile(corpus + "/" + file));
-        const std::string reason = RefusalReason(record);
+        const auto picture = DecodePicture(test::ReadWholeFile(corpus + "/" + file));
+        const auto refusedHere = kRefusedHereOnly.find(file);
         const bool referenceRefused =
             record["reference"]["status"] != "ok" && !kReadHereOnly.count(file);
-        if (!reason.empty() || referenceRefused) {
+        if (refusedHere != kRefusedHereOnly.end() || referenceRefused) {
             EXPECT_FALSE(picture) << file << ": expected no picture ("
-                                  << (reason.empty() ? "the reference refuses it" : reason) << ")";
+                                  << (referenceRefused ? "the reference refuses it"
+                                                       : refusedHere->second)
+                                  << ")";
             ++refused;
             continue;
         }

@@ -12,6 +12,8 @@
 #include "tests/decode/fixtures.h"
 #include "tests/decode/reference_image.h"
 #include "tests/support/low_memory.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo {
 namespace {
@@ -63,8 +65,9 @@ Rgba FromPillow(const std::string& path) {
     return o.status == 0 ? FromPam(o.out) : Rgba{};
 }
 
-std::string WriteTemp(const std::string& name, const Bytes& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("qrlogo-decode-" + name);
+std::string WriteTemp(const test::ScopedTempDir& folder, const std::string& name,
+                      const Bytes& bytes) {
+    const auto path = folder / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -152,19 +155,17 @@ TEST(DecodeTool, AgreesWithPillow) {
         for (const char* file : {"bmp/bmpsuite/g/pal4.bmp", "bmp/bmpsuite/g/rgb24.bmp",
                                  "jpeg/pillow/hopper.jpg", "pcx/pillow/odd_stride.pcx",
                                  "gif/giflib/treescap-interlaced.gif", "ico/pillow/hopper.ico"}) {
-            std::ifstream in(corpus + "/" + file, std::ios::binary);
-            cases.push_back(
-                {file, Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                 std::string_view(file).starts_with("jpeg") ? 2 : 0});
+            cases.push_back({file, test::ReadWholeFile<Bytes>(corpus + "/" + file),
+                             std::string_view(file).starts_with("jpeg") ? 2 : 0});
         }
     }
+    const test::ScopedTempDir folder("qrlogo-decode");
     for (const Case& c : cases) {
         std::string tempName = c.name;
         std::replace(tempName.begin(), tempName.end(), '/', '-');
-        const std::string path = WriteTemp(tempName, c.file);
+        const std::string path = WriteTemp(folder, tempName, c.file);
         const Output ours = RunCommand("'" + Tool() + "' --box '" + path + "'");
         const Rgba reference = FromPillow(path);
-        std::filesystem::remove(path);
         ASSERT_EQ(ours.status, 0) << "case: " << c.name;
         const Rgba decoded = FromPam(ours.out);
         ASSERT_GT(reference.width, 0) << "case: " << c.name << ": Pillow gave no picture";
@@ -196,8 +197,9 @@ TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
     const Case cases[] = {{"wide screen", test::kWideScreenGif, 1},
                           {"large JPEG", largeJpeg, 1},
                           {"1 x 1 screen", smallScreen, 0}};
+    const test::ScopedTempDir folder("qrlogo-decode");
     for (const Case& c : cases) {
-        const std::string path = WriteTemp("limited.gif", c.file);
+        const std::string path = WriteTemp(folder, "limited.gif", c.file);
         for (const char* mode : {"--box", "--area"}) {
             const Output o = RunCommand("ulimit -v 153600 && '" + Tool() + "' " + mode + " '" +
                                         path + "' 2>&1 >/dev/null");
@@ -205,14 +207,13 @@ TEST(DecodeTool, APictureThatCannotGetItsMemoryGivesNoPicture) {
             EXPECT_EQ(o.out, c.status == 0 ? "" : "no picture\n")
                 << "case: " << c.name << " " << mode;
         }
-        std::filesystem::remove(path);
     }
 }
 
 TEST(DecodeTool, SaysNoPictureAndFailsForOtherFiles) {
-    const std::string path = WriteTemp("picture.png", test::MakePng(1, 1, {1, 2, 3, 4}));
+    const test::ScopedTempDir folder("qrlogo-decode");
+    const std::string path = WriteTemp(folder, "picture.png", test::MakePng(1, 1, {1, 2, 3, 4}));
     const Output o = RunCommand("'" + Tool() + "' --box '" + path + "' 2>&1");
-    std::filesystem::remove(path);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "no picture\n");
 }

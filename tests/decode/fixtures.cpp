@@ -51,21 +51,21 @@ void PutInfoHeader(Bytes& out, std::uint32_t size, std::int32_t width, std::int3
 
 }  // namespace
 
-Bytes MakeBmp(const BmpLayout& spec) {
+Bytes MakeBmp(const BmpLayout& layout) {
     Bytes out;
-    const std::size_t tableBytes = spec.table.size() * 4;
+    const std::size_t tableBytes = layout.table.size() * 4;
     const std::size_t dataOffset =
-        14 + spec.infoSize + tableBytes + static_cast<std::size_t>(spec.gapAfterTable);
+        14 + layout.infoSize + tableBytes + static_cast<std::size_t>(layout.gapAfterTable);
     out.push_back('B');
     out.push_back('M');
     PutU32(out, 0);  // file size, which readers ignore
     PutU32(out, 0);  // reserved
-    PutU32(out, static_cast<std::uint32_t>(static_cast<int>(dataOffset) + spec.dataOffsetShift));
-    PutInfoHeader(out, spec.infoSize, spec.width, spec.height, spec.bits, spec.compression,
-                  spec.coloursUsed);
-    for (const auto& entry : spec.table) out.insert(out.end(), entry.begin(), entry.end());
-    out.resize(out.size() + static_cast<std::size_t>(spec.gapAfterTable), 0xEE);
-    PutRowsPadded(out, spec.rows);
+    PutU32(out, static_cast<std::uint32_t>(static_cast<int>(dataOffset) + layout.dataOffsetShift));
+    PutInfoHeader(out, layout.infoSize, layout.width, layout.height, layout.bits,
+                  layout.compression, layout.coloursUsed);
+    for (const auto& entry : layout.table) out.insert(out.end(), entry.begin(), entry.end());
+    out.resize(out.size() + static_cast<std::size_t>(layout.gapAfterTable), 0xEE);
+    PutRowsPadded(out, layout.rows);
     return out;
 }
 
@@ -201,17 +201,17 @@ Bytes Interlace(const Bytes& indices, int width, int height) {
 
 }  // namespace
 
-Bytes MakeGif(const GifLayout& spec) {
+Bytes MakeGif(const GifLayout& layout) {
     Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-    PutU16(out, static_cast<std::uint32_t>(spec.width));
-    PutU16(out, static_cast<std::uint32_t>(spec.height));
-    const bool global = !spec.globalTable.empty();
+    PutU16(out, static_cast<std::uint32_t>(layout.width));
+    PutU16(out, static_cast<std::uint32_t>(layout.height));
+    const bool global = !layout.globalTable.empty();
     out.push_back(
-        static_cast<std::uint8_t>(global ? 0x80 | TableSizeBits(spec.globalTable.size()) : 0));
+        static_cast<std::uint8_t>(global ? 0x80 | TableSizeBits(layout.globalTable.size()) : 0));
     out.push_back(0);  // background index
     out.push_back(0);  // aspect ratio
-    if (global) PutTable(out, spec.globalTable);
-    for (const GifFrame& f : spec.frames) {
+    if (global) PutTable(out, layout.globalTable);
+    for (const GifFrame& f : layout.frames) {
         if (f.control) {
             out.insert(out.end(), {0x21, 0xF9, 4});
             out.push_back(
@@ -242,7 +242,7 @@ Bytes MakeGif(const GifLayout& spec) {
         }
         out.push_back(0);
     }
-    if (spec.trailer) out.push_back(0x3B);
+    if (layout.trailer) out.push_back(0x3B);
     return out;
 }
 

@@ -26,7 +26,7 @@ struct BmpLayout {
     int gapAfterTable = 0;      // bytes between the colour table and the rows
     int dataOffsetShift = 0;    // moves the data offset field away from where the rows are
 };
-Bytes MakeBmp(const BmpLayout& spec);
+Bytes MakeBmp(const BmpLayout& layout);
 
 // One image of an icon file: the information header (height doubled), colour table, colour
 // rows and AND mask rows, both bottom row first and padded to 4 bytes here.
@@ -66,7 +66,7 @@ struct GifLayout {
     std::vector<GifFrame> frames{};
     bool trailer = true;
 };
-Bytes MakeGif(const GifLayout& spec);
+Bytes MakeGif(const GifLayout& layout);
 
 // A PCX whose scan lines (bytesPerLine each) are run-length encoded; `palette` (768 bytes)
 // follows a 0C byte when not empty.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/service_address.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/qr_service.h"
 #include "tests/support/tool_session.h"
@@ -35,7 +36,6 @@ inline std::string ReadText(const std::filesystem::path& path) {
 
 class DesktopEndToEnd : public ::testing::Test {
 protected:
-    static constexpr int kServicePort = 48151;                // where the program asks, as built
     static constexpr int kAddLogoX = 284, kAddLogoY = 144;    // 按钮1
     static constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
     static constexpr int kEditX = 288, kEditY = 68;           // 编辑框1

@@ -12,24 +12,22 @@
 #include <utility>
 #include <vector>
 
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kServicePort = 48151;  // where the program asks, as built
 // Points of the main window's client area.
-constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
-constexpr int kEditX = 288, kEditY = 68;           // 编辑框1
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr int kGenerateX = layout::kGenerateClick.x, kGenerateY = layout::kGenerateClick.y;
+constexpr int kEditX = layout::kTextClick.x, kEditY = layout::kTextClick.y;
 
 // Our own service on the program's port; the test runs in a network namespace of its own, so
 // the port is free for it.
@@ -103,7 +101,7 @@ protected:
     ToolSession& StartTool() {
         m_tool = std::make_unique<ToolSession>(
             ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
-        EXPECT_TRUE(m_tool->WaitForWindow()) << ReadText(m_tool->ErrorLog());
+        EXPECT_TRUE(m_tool->WaitForWindow()) << ReadWholeFile<std::string>(m_tool->ErrorLog());
         return *m_tool;
     }
     std::unique_ptr<ToolSession> m_tool;
@@ -139,7 +137,8 @@ TEST_F(GenerateEndToEnd, SavesTheCodeOfTheTypedTextNamedFromTheClock) {
         const auto files = WaitForFiles(tool, 1, 10s);
         const auto seen = SeenClock::now();
         const std::string daySeen = TodayPrefix();
-        ASSERT_EQ(files.size(), 1u) << "case: " << c.name << "\n" << ReadText(tool.ErrorLog());
+        ASSERT_EQ(files.size(), 1u) << "case: " << c.name << "\n"
+                                    << ReadWholeFile<std::string>(tool.ErrorLog());
         const std::string fileName = files[0].filename().string();
         EXPECT_TRUE(std::regex_match(fileName, name)) << "case: " << c.name << ": " << fileName;
         // Named from the clock read between the click and the file (midnight may pass).
@@ -169,7 +168,7 @@ TEST_F(GenerateEndToEnd, ASecondClickDuringTheWaitRunsNestedAndBothFinish) {
     // returned, and usually replaces the nested file under the same name.
     const auto latest = LastChangeSeen(tool, 3500ms);
     const auto files = tool.SavedFiles();
-    ASSERT_GE(files.size(), 1u) << ReadText(tool.ErrorLog());
+    ASSERT_GE(files.size(), 1u) << ReadWholeFile<std::string>(tool.ErrorLog());
     ASSERT_LE(files.size(), 2u);
     for (const auto& file : files) EXPECT_EQ(CodeInSavedFile(file), "nested") << file;
     EXPECT_GE(latest - clicked, 1400ms) << "the outer capture waits for the nested run";
@@ -179,9 +178,8 @@ TEST_F(GenerateEndToEnd, ASecondClickDuringTheWaitRunsNestedAndBothFinish) {
 TEST_F(GenerateEndToEnd, ClosingDuringTheWaitEndsNormallyWithoutAFile) {
     ServiceOnProgramPort service;
     ASSERT_TRUE(service.Ok());
-    const auto marker = std::filesystem::temp_directory_path() /
-                        ("qrlogo-close-marker-" + std::to_string(getpid()));
-    std::filesystem::remove(marker);
+    const ScopedTempDir scratch("qrlogo-close");
+    const auto marker = scratch / "marker";
     m_tool = std::make_unique<ToolSession>(
         ToolSession::Options{.program = QRLOGO_HOOKED_PROGRAM,
                              .environment = {"QRLOGO_EXIT_MARKER=" + marker.string()},
@@ -191,10 +189,9 @@ TEST_F(GenerateEndToEnd, ClosingDuringTheWaitEndsNormallyWithoutAFile) {
     m_tool->ClickAt(kGenerateX, kGenerateY);
     std::this_thread::sleep_for(300ms);
     m_tool->Key("Escape");
-    EXPECT_EQ(m_tool->Process().Wait(10s), 0) << ReadText(m_tool->ErrorLog());
+    EXPECT_EQ(m_tool->Process().Wait(10s), 0) << ReadWholeFile<std::string>(m_tool->ErrorLog());
     EXPECT_TRUE(m_tool->SavedFiles().empty());
-    EXPECT_EQ(ReadText(marker), "OnProgramExit\n");
-    std::filesystem::remove(marker);
+    EXPECT_EQ(ReadWholeFile<std::string>(marker), "OnProgramExit\n");
 }
 
 TEST_F(GenerateEndToEnd, WithTheServiceStoppedAClickWritesNoFile) {

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/desktop_fixture.h"
 #include "tests/support/qr_decode.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::test {
 namespace {

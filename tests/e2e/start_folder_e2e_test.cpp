@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "tests/support/xvfb.h"
 
 namespace qrlogo::test {
@@ -16,21 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path NewFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / name).string();
-    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
-
 TEST(StartFolderEndToEnd, ARemovedProgramFolderAndNoHomeLeaveTheStartDirectory) {
-    const fs::path programFolder = NewFolder("qrlogo-removed-XXXXXX");
-    const fs::path startedIn = NewFolder("qrlogo-started-XXXXXX");
-    ASSERT_FALSE(programFolder.empty() || startedIn.empty());
+    const ScopedTempDir programFolder("qrlogo-removed");
+    const ScopedTempDir startedIn("qrlogo-started");
+    ASSERT_FALSE(programFolder.Path().empty() || startedIn.Path().empty());
     fs::copy_file(QRLOGO_PROGRAM, programFolder / "qrlogo");
     // Run through a descriptor of the file whose folder is gone: the kernel then names the
     // program "<folder>/qrlogo (deleted)", and that folder cannot be entered.
     const int program = open((programFolder / "qrlogo").c_str(), O_RDONLY);
     ASSERT_GE(program, 0);
-    fs::remove_all(programFolder);
+    fs::remove_all(programFolder.Path());
 
     XvfbDisplay display;
     ASSERT_TRUE(display.Ok());
@@ -38,7 +34,7 @@ TEST(StartFolderEndToEnd, ARemovedProgramFolderAndNoHomeLeaveTheStartDirectory) 
     ChildProcess tool({.arguments = {"/proc/self/fd/" + std::to_string(program)},
                        .environment = {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb",
                                        "HOME=" + noHome, "XDG_CONFIG_HOME=" + noHome + "/.config"},
-                       .workingDirectory = startedIn.string()});
+                       .workingDirectory = startedIn.Path().string()});
     close(program);
 
     const bool shown = WaitUntil(std::chrono::seconds(20), [&] {
@@ -48,9 +44,8 @@ TEST(StartFolderEndToEnd, ARemovedProgramFolderAndNoHomeLeaveTheStartDirectory) 
     EXPECT_TRUE(tool.Running());
     const std::string proc = "/proc/" + std::to_string(tool.Pid());
     EXPECT_TRUE(fs::read_symlink(proc + "/exe").string().ends_with(" (deleted)"));
-    EXPECT_EQ(fs::read_symlink(proc + "/cwd"), startedIn);
+    EXPECT_EQ(fs::read_symlink(proc + "/cwd"), startedIn.Path());
     EXPECT_TRUE(tool.Stop(std::chrono::seconds(5)));
-    fs::remove_all(startedIn);
 }
 
 }  // namespace

@@ -9,30 +9,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scoped_temp_dir.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::test {
 namespace {
 
-std::filesystem::path MarkerPath() {
-    return std::filesystem::temp_directory_path() /
-           ("qrlogo-exit-marker-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(WindowEndToEnd, CentredCaptionedAndEscEndsWithZeroAfterTheExitRoutine) {
-    const auto marker = MarkerPath();
-    std::filesystem::remove(marker);
+    const ScopedTempDir scratch("qrlogo-exit");
+    const auto marker = scratch / "marker";
     ToolSession tool({.program = QRLOGO_HOOKED_PROGRAM,
                       .environment = {"QRLOGO_EXIT_MARKER=" + marker.string()},
                       .startIn = "/tmp"});
     ASSERT_TRUE(tool.Display().Ok());
-    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadWholeFile<std::string>(tool.ErrorLog());
 
     // The first mapped frame already carries the caption: the window is found by it.
     EXPECT_EQ(tool.WindowTitle(), "二维码制作工具 BY Dorvo\n");
@@ -52,9 +43,10 @@ TEST(WindowEndToEnd, CentredCaptionedAndEscEndsWithZeroAfterTheExitRoutine) {
     tool.ClickAt(280, 60);
     tool.Type("abc");
     tool.Key("Escape");
-    EXPECT_EQ(tool.Process().Wait(std::chrono::seconds(10)), 0) << ReadText(tool.ErrorLog());
-    EXPECT_EQ(ReadText(marker), "OnProgramExit\n") << "the exit routine runs exactly once";
-    std::filesystem::remove(marker);
+    EXPECT_EQ(tool.Process().Wait(std::chrono::seconds(10)), 0)
+        << ReadWholeFile<std::string>(tool.ErrorLog());
+    EXPECT_EQ(ReadWholeFile<std::string>(marker), "OnProgramExit\n")
+        << "the exit routine runs exactly once";
 }
 
 // The toolkit's own options would set the caption, the place, the platform or the display;
@@ -65,7 +57,7 @@ TEST(WindowEndToEnd, ArgumentsHaveNoEffect) {
          .arguments = {"-qwindowtitle", "HELLO", "-qwindowgeometry", "200x100+10+10", "-platform",
                        "offscreen", "-display", ":31999", "-reverse", "--help", "logo.bmp"}});
     ASSERT_TRUE(tool.Display().Ok());
-    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadWholeFile<std::string>(tool.ErrorLog());
     EXPECT_EQ(tool.WindowTitle(), "二维码制作工具 BY Dorvo\n");
     const auto geometry = tool.WindowGeometry();
     ASSERT_TRUE(geometry);
@@ -82,16 +74,16 @@ TEST(WindowEndToEnd, WithoutADisplayItEndsWithMinusOneAndOneLineNamingTheCause) 
         {"no display at all", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
         {"a display nobody serves", "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:31999"},
     };
-    const auto marker = MarkerPath();
-    const auto errors = std::filesystem::temp_directory_path() /
-                        ("qrlogo-no-display-" + std::to_string(getpid()) + ".stderr");
+    const ScopedTempDir scratch("qrlogo-no-display");
+    const auto marker = scratch / "marker";
+    const auto errors = scratch / "stderr";
     for (const Case& c : cases) {
         std::filesystem::remove(marker);
         int code = -1;
         RunCommand("env " + c.environment + " QRLOGO_EXIT_MARKER='" + marker.string() + "' '" +
                        QRLOGO_HOOKED_PROGRAM + "' 2>'" + errors.string() + "'",
                    &code);
-        const std::string stderrText = ReadText(errors);
+        const std::string stderrText = ReadWholeFile<std::string>(errors);
         EXPECT_EQ(code, 255) << "case: " << c.name << "\n" << stderrText;
         EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1)
             << "case: " << c.name << "\n"
@@ -102,7 +94,6 @@ TEST(WindowEndToEnd, WithoutADisplayItEndsWithMinusOneAndOneLineNamingTheCause) 
             << stderrText;
         EXPECT_FALSE(std::filesystem::exists(marker)) << "case: " << c.name << ": exit routine ran";
     }
-    std::filesystem::remove(errors);
 }
 
 }  // namespace

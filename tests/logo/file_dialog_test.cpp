@@ -16,6 +16,7 @@
 #include "platform/file_bytes.h"
 #include "tests/logo/dialog_script.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/scoped_env.h"
 
 namespace qrlogo {
 namespace {
@@ -148,11 +149,8 @@ TEST_F(FileDialogTest, APathLongerThanTheNameBufferCountsAsACancel) {
 
 TEST_F(FileDialogTest, WithoutTheStoredFolderTheDialogStartsOnTheDesktopOrAtHome) {
     // The desktop folder is looked up under HOME; a config folder of its own could name another.
-    const char* savedHome = std::getenv("HOME");
-    const std::string home = savedHome ? savedHome : "";
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = savedConfig ? savedConfig : "";
-    ::unsetenv("XDG_CONFIG_HOME");
+    const test::ScopedEnv home("HOME", m_folder.string());
+    const test::ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
     struct Case {
         const char* name;
         bool withDesktop;
@@ -161,7 +159,6 @@ TEST_F(FileDialogTest, WithoutTheStoredFolderTheDialogStartsOnTheDesktopOrAtHome
     const Case cases[] = {{"home without a desktop folder", false, m_folder},
                           {"desktop folder", true, m_folder / "Desktop"}};
     for (const Case& c : cases) {
-        ::setenv("HOME", m_folder.c_str(), 1);
         if (c.withDesktop) fs::create_directories(m_folder / "Desktop");
         CommonDlg dialog;  // its stored folder is a Windows path, which does not exist here
         QString folder;
@@ -172,8 +169,6 @@ TEST_F(FileDialogTest, WithoutTheStoredFolderTheDialogStartsOnTheDesktopOrAtHome
         ShowFileOpenDialog(dialog);
         EXPECT_EQ(folder, QString::fromStdString(c.expected.string())) << "case: " << c.name;
     }
-    ::setenv("HOME", home.c_str(), 1);
-    if (savedConfig) ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }
 
 }  // namespace

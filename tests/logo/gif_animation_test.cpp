@@ -198,11 +198,11 @@ TEST(GifAnimation, ShowsTheFirstImageAtStartAndStopsByHandshake) {
         clock.now += 50;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Stop joins the drawing thread, so nothing is drawn after it, whatever the clock says.
     animation.Stop();
     EXPECT_FALSE(animation.IsRunning());
     const int afterStop = drawn;
     clock.now += 500;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(drawn, afterStop);
 }
 

@@ -18,10 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "config/layout_facts.h"
+#include "config/service_address.h"
 #include "tests/scan/scan_chain.h"
 #include "tests/support/qr_decode.h"
 #include "tests/support/qr_service.h"
+#include "tests/support/scoped_temp_dir.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::test {
 namespace {
@@ -29,18 +33,14 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int kServicePort = 48151;  // where the program asks, as built
 // Points of the main window's client area.
-constexpr int kAddLogoX = 284, kAddLogoY = 144;    // 按钮1
-constexpr int kGenerateX = 284, kGenerateY = 192;  // 按钮2
-constexpr int kEditX = 288, kEditY = 68;           // 编辑框1
+constexpr int kAddLogoX = layout::kAddLogoClick.x, kAddLogoY = layout::kAddLogoClick.y;
+constexpr int kGenerateX = layout::kGenerateClick.x, kGenerateY = layout::kGenerateClick.y;
+constexpr int kEditX = layout::kTextClick.x, kEditY = layout::kTextClick.y;
 // The logo box inside the QR display area, and so inside the capture.
-constexpr int kBoxLeft = 64, kBoxTop = 88, kBoxWidth = 72, kBoxHeight = 32;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The logo box in the area's coordinates.
+constexpr int kBoxLeft = layout::kLogoInArea.left, kBoxTop = layout::kLogoInArea.top;
+constexpr int kBoxWidth = layout::kLogoInArea.width, kBoxHeight = layout::kLogoInArea.height;
 
 // A 100 x 100 JPEG: green on the left half, blue on the right.
 bool WriteGreenBlueJpeg(const fs::path& path) {
@@ -111,25 +111,22 @@ TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     ASSERT_TRUE(service.Running()) << service.Error();
     ASSERT_TRUE(ServiceAnswers(kServicePort));
 
-    const fs::path logoFolder =
-        fs::temp_directory_path() / ("qrlogo-e2e-logo-" + std::to_string(getpid()));
-    fs::remove_all(logoFolder);
-    fs::create_directories(logoFolder);
+    const ScopedTempDir logoFolder("qrlogo-e2e-logo");
     const fs::path logo = logoFolder / "logo.jpg";
     ASSERT_TRUE(WriteGreenBlueJpeg(logo));
 
     ToolSession tool(
         ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
-    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadWholeFile<std::string>(tool.ErrorLog());
     tool.ClickAt(kEditX, kEditY);
     tool.Type("logo e2e");
 
     ASSERT_TRUE(ChooseLogo(tool, logo)) << "the dialog did not take the path";
 
     tool.ClickAt(kGenerateX, kGenerateY);
-    const std::vector<fs::path> saved = WaitForCaptures(logoFolder, logo);
+    const std::vector<fs::path> saved = WaitForCaptures(logoFolder.Path(), logo);
     ASSERT_EQ(saved.size(), 1u) << "the capture goes into the logo's folder\n"
-                                << ReadText(tool.ErrorLog());
+                                << ReadWholeFile<std::string>(tool.ErrorLog());
     EXPECT_TRUE(tool.SavedFiles().empty()) << "nothing in the program's folder";
 
     const auto bmp = ReadBmp24(ReadWholeFile(saved[0]));
@@ -146,8 +143,6 @@ TEST(LogoEndToEnd, AChosenJpegIsStretchedOverTheCodeAndSavedInItsFolder) {
     EXPECT_FALSE(Greenish(bmp->At(kBoxLeft - 1, kBoxTop + 10)));
     EXPECT_FALSE(Bluish(bmp->At(kBoxLeft + kBoxWidth, kBoxTop + 10)));
     EXPECT_EQ(DecodeQrFromArgb(bmp->pixels, bmp->width, bmp->height), "logo e2e");
-
-    fs::remove_all(logoFolder);
 }
 
 // Neither the white background nor the dark red modules of the code.
@@ -163,9 +158,8 @@ TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
     if (!ServiceAnswers(kServicePort)) service = std::make_unique<QrServiceProcess>(kServicePort);
     ASSERT_TRUE(ServiceAnswers(kServicePort));
 
-    const fs::path logoFolder =
-        fs::temp_directory_path() / ("qrlogo-e2e-paste-" + std::to_string(getpid()));
-    fs::remove_all(logoFolder);
+    const ScopedTempDir scratch("qrlogo-e2e-paste");
+    const fs::path logoFolder = scratch / "logo";
     fs::create_directories(logoFolder);
     const fs::path logo = logoFolder / "photo.jpg";
     fs::copy_file(fs::path(std::getenv("QRLOGO_SOURCE_DIR")) / "tests/data/jpeg/photo_logo.jpg",
@@ -174,12 +168,12 @@ TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += "二维码制作工具";
     text.resize(600 * 3);
-    const fs::path clipboard = logoFolder.string() + ".txt";
+    const fs::path clipboard = scratch / "clipboard.txt";
     std::ofstream(clipboard) << text;
 
     ToolSession tool(
         ToolSession::Options{.program = QRLOGO_PROGRAM, .environment = {}, .startIn = {}});
-    ASSERT_TRUE(tool.WaitForWindow()) << ReadText(tool.ErrorLog());
+    ASSERT_TRUE(tool.WaitForWindow()) << ReadWholeFile<std::string>(tool.ErrorLog());
     ASSERT_TRUE(ChooseLogo(tool, logo)) << "the dialog did not take the path";
     // xclip holds the clipboard until the display ends; then a real paste into the edit box.
     int code = -1;
@@ -193,7 +187,7 @@ TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
     tool.ClickAt(kGenerateX, kGenerateY);
 
     const std::vector<fs::path> saved = WaitForCaptures(logoFolder, logo);
-    ASSERT_EQ(saved.size(), 1u) << ReadText(tool.ErrorLog());
+    ASSERT_EQ(saved.size(), 1u) << ReadWholeFile<std::string>(tool.ErrorLog());
     const std::vector<std::uint8_t> file = ReadWholeFile(saved[0]);
     const auto bmp = ReadBmp24(file);
     ASSERT_TRUE(bmp.has_value());
@@ -207,9 +201,6 @@ TEST(LogoEndToEnd, ALongPastedChineseTextScansWithAPhotographOverIt) {
     const Readings read = ReadBmp(ByteSet::FromBytes(std::span<const std::uint8_t>(file)));
     EXPECT_EQ(read.zxing, text);
     EXPECT_EQ(read.zbar, text);
-
-    fs::remove_all(logoFolder);
-    fs::remove(clipboard);
 }
 
 }  // namespace

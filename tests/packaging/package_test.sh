@@ -5,8 +5,9 @@
 # the tool as an ordinary user, from /, under Xvfb, against the socket-activated service. A
 # click must save a picture in that user's pictures folder whose code holds the typed text.
 #
-# The tool asks the fixed address 127.0.0.1:48151, where a user's own service may be running:
-# that part runs in a network namespace of its own, whose loopback only this test uses.
+# The tool asks the fixed address it was built for, where a user's own service may be running:
+# that part (run_installed_tool.sh) runs in a network namespace of its own, whose loopback only
+# this test uses.
 #
 #   package_test.sh BUILD_DIR SAVED_QR_TEXT
 set -euo pipefail
@@ -21,83 +22,17 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo -n "$0" "$@"
 fi
 
+here=$(cd "$(dirname "$0")" && pwd)
 step() { echo "== $*"; }
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# Runs inside the network namespace: the service on the tool's address, a private X server,
-# and the unpacked tool as `nobody`.
-#   package_test.sh --inside ROOT HOME SAVED_QR_TEXT SCRATCH
-inside() {
-    local root=$1 home=$2 decoder=$3 scratch=$4
-    local text="qrlogo installed copy 1"
-    # Global: the trap that stops them runs after this function has returned.
-    started=()
-    trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
-    local nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-
-    # Started straight, not through a function, so the process the trap stops is the service.
-    "${nobody[@]}" systemd-socket-activate -l 127.0.0.1:48151 \
-        "$root/usr/bin/qrlogo-service" --quiet --idle-exit 30 2>"$scratch/service.log" &
-    started+=($!)
-
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-    started+=($!)
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$scratch/display")
-
-    # The user's own environment only: no variable of the test's reaches the tool.
-    (cd / && exec "${nobody[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-        QT_QPA_PLATFORM=xcb "$root/usr/bin/qrlogo" 2>"$scratch/tool.log") &
-    started+=($!)
-
-    local window=
-    for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '二维码制作工具' 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "the tool's window did not appear: $(cat "$scratch/tool.log")"
-
-    # The menu entry finds the window by its class, and the window carries the icon.
-    local wm_class wanted
-    wm_class=$(xprop -id "$window" WM_CLASS)
-    wanted=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/qrlogo.desktop")
-    [[ $wm_class == *"\"$wanted\""* ]] || fail "WM_CLASS $wm_class does not name $wanted"
-    xprop -id "$window" _NET_WM_ICON >"$scratch/icon" || true
-    grep -q "Icon (" "$scratch/icon" || fail "the window has no icon: $(head -c 300 "$scratch/icon")"
-
-    # Type into the text box, then press "生成并保存二维码" (client 208,176, 152 x 32).
-    xdotool mousemove --window "$window" 280 60 click 1
-    xdotool type --delay 20 "$text"
-    xdotool mousemove --window "$window" 284 192 click 1
-
-    local saved=
-    for _ in $(seq 150); do
-        saved=$(find "$home/Pictures" -maxdepth 1 -name '*.jpg' 2>/dev/null | head -1)
-        [ -n "$saved" ] && break
-        sleep 0.1
-    done
-    [ -n "$saved" ] || fail "no picture was saved in $home/Pictures: $(cat "$scratch/tool.log")"
-    sleep 0.5  # the file is written in one go; give the write time to end
-    [ "$(stat -c %U "$saved")" = nobody ] || fail "$saved does not belong to the user"
-    local decoded
-    decoded=$("$decoder" "$saved") || fail "no QR code in $saved"
-    [ "$decoded" = "$text" ] || fail "the saved code holds '$decoded', not '$text'"
-    echo "saved $(basename "$saved") in the user's pictures folder, holding '$decoded'"
-}
-
-if [ "${1:-}" = --inside ]; then
-    shift
-    inside "$@"
-    exit 0
-fi
-
 build=$(cd "$1" && pwd)
 decoder=$2
+# The service address the build gave the tool: QRLOGO_SERVICE_ADDRESS.
+. "$build/service_address.sh"
 scratch=$(mktemp -d /tmp/qrlogo-package-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 # The unprivileged user must reach the unpacked programs and its home inside the scratch folder.
@@ -204,6 +139,7 @@ step "the tool as an ordinary user, from /, against the socket-activated service
 home=$scratch/home
 mkdir "$home"
 chown nobody:nogroup "$home"
-"$(dirname "$0")/../support/own_network.sh" "$0" --inside "$root" "$home" "$decoder" "$scratch"
+"$here/../support/own_network.sh" "$here/run_installed_tool.sh" "$root" "$home" "$decoder" \
+    "$scratch" "$QRLOGO_SERVICE_ADDRESS"
 [ -z "$(find "$root" -newer "$deb" -name '*.jpg')" ] || fail "a picture landed in the package's folders"
 echo "PASS"

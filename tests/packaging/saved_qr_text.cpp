@@ -6,6 +6,7 @@
 
 #include "tests/support/qr_decode.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 int main(int argc, char** argv) {
     using namespace qrlogo::test;

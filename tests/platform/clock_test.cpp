@@ -10,6 +10,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "tests/support/scoped_env.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -17,32 +20,38 @@ namespace {
 // Sets the time zone for one scope and puts the old one back.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    explicit ScopedTimeZone(const char* zone) : m_zone(std::in_place, "TZ", zone) { tzset(); }
     ~ScopedTimeZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+        m_zone.reset();
         tzset();
     }
 
 private:
-    std::optional<std::string> m_old;
+    std::optional<test::ScopedEnv> m_zone;
 };
 
-TEST(UnixSecondsNow, CountsWholeSecondsSince1970) {
-    const auto before = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    const std::int32_t now = UnixSecondsNow();
-    const auto after = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    EXPECT_GE(now, before.count());
-    EXPECT_LE(now, after.count());
+std::int64_t WholeSeconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
+}
+
+// Read just after the fine clock has passed into a new second, the count already shows it. The
+// kernel's coarse clock (std::time) still shows the last second for up to a tick, a few
+// milliseconds, so it fails here at almost every boundary.
+TEST(UnixSecondsNow, CountsWholeSecondsSince1970FromTheFineClock) {
+    using std::chrono::system_clock;
+    for (int boundary = 0; boundary < 3; ++boundary) {
+        const std::int64_t second = WholeSeconds(system_clock::now());
+        std::this_thread::sleep_until(system_clock::time_point(std::chrono::seconds(second + 1)) -
+                                      std::chrono::milliseconds(2));
+        system_clock::time_point fine;
+        do {
+            fine = system_clock::now();
+        } while (WholeSeconds(fine) == second);
+        const std::int32_t now = UnixSecondsNow();
+        const std::int64_t after = WholeSeconds(system_clock::now());
+        EXPECT_GE(now, WholeSeconds(fine)) << "boundary " << boundary;
+        EXPECT_LE(now, after) << "boundary " << boundary;
+    }
 }
 
 TEST(ToLocalCalendarTime, AppliesTheZoneAndDaylightSaving) {

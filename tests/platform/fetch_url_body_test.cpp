@@ -6,13 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "tests/support/child_process.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -55,26 +56,6 @@ std::string Escaped(std::string_view bytes) {
     }
     return escaped;
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(FetchUrlBody, SendsOneHttp10GetWithTheFixedHeaders) {
     LoopbackHttpServer server(
@@ -295,9 +276,9 @@ TEST(FetchUrlBody, FollowsRedirectsAndKeepsCookiesForTheRun) {
 TEST(FetchUrlBody, ProxyFromTheEnvironmentExceptForLoopback) {
     LoopbackHttpServer proxy(
         [](const std::string&) { return Answer{HttpResponse("200 OK", "via proxy")}; });
-    const ScopedEnvironment proxySetting("http_proxy", proxy.Url("").c_str());
-    const ScopedEnvironment noBypass("no_proxy", "");
-    const ScopedEnvironment noBypassUpper("NO_PROXY", "");
+    const test::ScopedEnv proxySetting("http_proxy", proxy.Url(""));
+    const test::ScopedEnv noBypass("no_proxy", "");
+    const test::ScopedEnv noBypassUpper("NO_PROXY", "");
 
     EXPECT_EQ(Fetch("http://qrlogo-proxy-test.invalid/q?x=1"), "via proxy");
     ASSERT_EQ(proxy.Requests().size(), 1u);
@@ -332,19 +313,11 @@ TEST(FetchUrlBody, WorksAgainAfterTheClientWasClosed) {
 // An https server on loopback (openssl s_server) whose certificate no known authority signed:
 // the fetch goes through a TLS handshake, refuses the certificate and gives nothing.
 TEST(FetchUrlBody, HttpsRefusesAnUntrustedCertificate) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrlogo-tls-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder = pattern;
-    // The folder goes however the test ends, a failed assertion included.
-    struct RemoveFolder {
-        std::filesystem::path path;
-        ~RemoveFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } removeFolder{folder};
+    const test::ScopedTempDir scratch("qrlogo-tls");
+    ASSERT_FALSE(scratch.Path().empty());
+    const std::filesystem::path& folder = scratch.Path();
     int code = -1;
-    test::RunCommand("cd '" + pattern +
+    test::RunCommand("cd '" + folder.string() +
                          "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1"
                          " -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
                          " -keyout key.pem -out cert.pem 2>/dev/null",
@@ -361,10 +334,7 @@ TEST(FetchUrlBody, HttpsRefusesAnUntrustedCertificate) {
                                    .workingDirectory = {},
                                    .standardError = log,
                                    .standardOutput = log});
-        const auto logText = [&] {
-            std::ifstream in(log);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
+        const auto logText = [&] { return test::ReadWholeFile<std::string>(log); };
         ASSERT_TRUE(test::WaitUntil(std::chrono::seconds(10), [&] {
             return logText().find("ACCEPT") != std::string::npos;
         })) << logText();

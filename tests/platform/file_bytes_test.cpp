@@ -11,10 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::platform {
 namespace {
@@ -60,8 +61,7 @@ protected:
     }
 
     std::string Content(std::string_view name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return test::ReadWholeFile<std::string>(PathOf(name));
     }
 
     std::set<std::string> Names() const {

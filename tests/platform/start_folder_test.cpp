@@ -10,15 +10,19 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_temp_dir.h"
+
 namespace qrlogo::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ScopedTempDir;
 
 TEST(StartFolder, TheFirstUsableChoiceBecomesTheWorkingDirectory) {
-    std::string pattern = (fs::temp_directory_path() / "qrlogo-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const ScopedTempDir scratch("qrlogo-start");
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path& root = scratch.Path();
     const fs::path program = root / "bin";
     const fs::path home = root / "home";
     const fs::path aFile = root / "file";
@@ -50,14 +54,13 @@ TEST(StartFolder, TheFirstUsableChoiceBecomesTheWorkingDirectory) {
             << "case: " << c.name;
     }
     fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 // An installed program's folder: the user may read it but not write it.
 TEST(StartFolder, AProgramFolderTheUserMayNotWriteIsPassedOver) {
-    std::string pattern = (fs::temp_directory_path() / "qrlogo-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const ScopedTempDir scratch("qrlogo-start");
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path& root = scratch.Path();
     const fs::path program = root / "bin";
     const fs::path home = root / "home";
     fs::create_directories(program);
@@ -85,7 +88,6 @@ TEST(StartFolder, AProgramFolderTheUserMayNotWriteIsPassedOver) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(fs::is_directory(home / "Pictures"));
-    fs::remove_all(root);
 }
 
 TEST(StartFolder, ThisProcessStartsBesideItsProgramAndKnowsTheUsersFolders) {
@@ -100,13 +102,10 @@ TEST(StartFolder, ThisProcessStartsBesideItsProgramAndKnowsTheUsersFolders) {
         {"HOME empty: no home", "", {}, {}},
         {"HOME unset: no home, not /", nullptr, {}, {}},
     };
-    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+    const test::ScopedEnv config("XDG_CONFIG_HOME", "/nonexistent");
     for (const Case& c : cases) {
-        if (c.home == nullptr) {
-            unsetenv("HOME");
-        } else {
-            setenv("HOME", c.home, 1);
-        }
+        const test::ScopedEnv home("HOME",
+                                   c.home ? std::optional<std::string>(c.home) : std::nullopt);
         const StartFolderChoices choices = StartFolderChoicesOfThisProcess();
         EXPECT_EQ(choices.program, fs::canonical("/proc/self/exe").parent_path())
             << "case: " << c.name;

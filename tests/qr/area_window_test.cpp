@@ -108,22 +108,38 @@ TEST_F(AreaWindowTest, APictureShowsOnlyOnceEventsAreHandledAndNeverOverTheLogoB
     EXPECT_EQ(shown.pixel(136, 100), kQrRed);
 }
 
-TEST_F(AreaWindowTest, TheAreaWakesOnlyWhileARepaintIsPending) {
+// The area's millisecond clock, moved by the test.
+std::uint32_t g_ticks = 0;
+std::uint32_t SteppedTicks() { return g_ticks; }
+
+TEST_F(AreaWindowTest, TheAreaWakesOnlyWhileARepaintIsPendingUntilItIsForcedOut) {
+    // An area on the window's own control whose clock stands still until the test moves it.
+    auto* control = dynamic_cast<platform::CustomControl*>(Component("动画框1"));
+    ASSERT_NE(control, nullptr);
+    g_ticks = 0;
+    CartoonBox box(*control, platform::ButtonFaceColour(), &SteppedTicks);
     const TimerEventCounter area(Component("动画框1"));
-    platform::WaitProcessingEvents(1000);
-    EXPECT_EQ(area.Count(), 0) << "timer ticks of the area in an idle second";
+    // The timer ticks every 5 ms while it runs: 100 ms of handled events see it tick.
+    constexpr int kWindowMs = 100;
+    platform::WaitProcessingEvents(kWindowMs);
+    EXPECT_EQ(area.Count(), 0) << "timer ticks of an idle area";
 
-    const std::int32_t id = 动画框1().AddPictureObject(nullptr, 0, 0, true);
+    const std::int32_t id = box.AddPictureObject(nullptr, 0, 0, true);
     const std::vector<std::uint8_t> png = test::SolidRgbPng(200, 200, 0xCC0000);
-    动画框1().SetObjectPicture(id, ByteSet::FromBytes(std::span(png)));
-    platform::WaitProcessingEvents(300);
-    const int untilForced = area.Count();
-    EXPECT_GE(untilForced, 1);
-    EXPECT_LE(untilForced, 21) << "5 ms ticks for at most a little over 100 ms";
-    EXPECT_EQ(AreaOnScreen().pixel(10, 10), kQrRed);
+    box.SetObjectPicture(id, ByteSet::FromBytes(std::span(png)));
+    g_ticks = 100;
+    platform::WaitProcessingEvents(kWindowMs);
+    const int beforeDue = area.Count();
+    EXPECT_GE(beforeDue, 1) << "the timer runs while a repaint is pending";
+    platform::WaitProcessingEvents(kWindowMs);
+    EXPECT_GT(area.Count(), beforeDue) << "still running at 100 ms: the update is not due yet";
 
-    platform::WaitProcessingEvents(1000);
-    EXPECT_EQ(area.Count(), untilForced) << "timer ticks in the idle second after the picture";
+    g_ticks = 101;
+    platform::WaitProcessingEvents(kWindowMs);
+    const int forced = area.Count();
+    platform::WaitProcessingEvents(kWindowMs);
+    EXPECT_EQ(area.Count(), forced) << "timer ticks after the update was forced out";
+    EXPECT_EQ(AreaOnScreen().pixel(10, 10), kQrRed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/service_address.h"
 #include "platform/fetch_url_body.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -24,11 +25,13 @@ std::string UrlAt(const LoopbackHttpServer& server, std::string_view content) {
 }
 
 TEST(QrRequestPrefix, IsTheServiceHostAndTheFixedQuery) {
+    // The host is the build's choice, the one the service listens on; the rest is written out.
+    const std::string host(kServiceAddress);
     const std::string prefix(ByteSetToText(QrRequestPrefix()).View());
-    EXPECT_TRUE(prefix.starts_with("http://")) << prefix;
-    EXPECT_TRUE(prefix.ends_with(kFixedPath)) << prefix;
+    EXPECT_EQ(prefix, "http://" + host + "/api.php?&bg=ffffff&fg=cc0000&text=");
     EXPECT_EQ(prefix.size(), QrRequestPrefix().Count());
-    EXPECT_EQ(std::string(BuildRequestUrl(Text::FromBytes("abc")).View()), prefix + "abc&w=200");
+    EXPECT_EQ(std::string(BuildRequestUrl(Text::FromBytes("abc")).View()),
+              "http://" + host + "/api.php?&bg=ffffff&fg=cc0000&text=abc&w=200");
 }
 
 TEST(BuildRequestUrl, EscapesTheTextOnTheWire) {

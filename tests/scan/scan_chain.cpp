@@ -22,6 +22,7 @@
 #include "tests/support/qr_decode.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/tool_session.h"
+#include "tests/support/whole_file.h"
 
 namespace qrlogo::test {
 namespace {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "service/http_server.h"
 #include "service/listen_address.h"
@@ -15,9 +17,14 @@ class InProcessService {
 public:
     explicit InProcessService(service::ServerOptions options = {}) {
         options.accessLog = false;
-        m_server = service::HttpServer::Start(*service::ParseListenAddress("127.0.0.1:0"), options,
-                                              m_error);
-        if (m_server) m_port = m_server->Port();
+        auto started =
+            service::HttpServer::Start(*service::ParseListenAddress("127.0.0.1:0"), options);
+        if (auto* failure = std::get_if<service::StartFailure>(&started)) {
+            m_error = failure->reason;
+        } else {
+            m_server = std::move(std::get<0>(started));
+            m_port = m_server->Port();
+        }
     }
     bool Running() const { return m_server != nullptr; }
     const std::string& Error() const { return m_error; }

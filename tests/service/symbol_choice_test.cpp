@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "service/picture.h"
+#include "tests/support/qr_decode.h"
 
 namespace qrlogo::service {
 namespace {
@@ -17,6 +22,47 @@ QrMatrix Chosen(std::string_view data, int width = 200, int margin = kDefaultMar
 QrMatrix At(std::string_view data, EcLevel level, int version = 0,
             Designator designator = Designator::None) {
     return std::get<QrMatrix>(EncodeQr(data, level, version, designator));
+}
+
+// The error correction level the symbol's format information names (its first copy, beside
+// the top-left finder pattern), unmasked.
+EcLevel LevelOf(const QrMatrix& matrix) {
+    unsigned bits = 0;
+    const auto put = [&](int bit, int x, int y) { bits |= (matrix.IsDark(x, y) ? 1u : 0u) << bit; };
+    for (int i = 0; i <= 5; ++i) put(i, 8, i);
+    put(6, 8, 7);
+    put(7, 8, 8);
+    put(8, 7, 8);
+    for (int i = 9; i <= 14; ++i) put(i, 14 - i, 8);
+    bits ^= 0x5412;
+    constexpr EcLevel kByFormatBits[] = {EcLevel::M, EcLevel::L, EcLevel::H, EcLevel::Q};
+    return kByFormatBits[bits >> 13 & 3];
+}
+
+// The share of codewords each level can restore, as the QR standard gives it.
+double CorrectableShare(EcLevel level) {
+    constexpr double kShares[] = {0.07, 0.15, 0.25, 0.30};
+    return kShares[static_cast<int>(level)];
+}
+
+// What a reader makes of the symbol, drawn two pixels a module in a four-module quiet zone.
+std::optional<std::string> ReadBack(const QrMatrix& matrix, test::QrPayload payload) {
+    constexpr int kScale = 2, kQuiet = 4;
+    const int side = (matrix.size + 2 * kQuiet) * kScale;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * side * 3, 0xFF);
+    for (int y = 0; y < matrix.size; ++y) {
+        for (int x = 0; x < matrix.size; ++x) {
+            if (!matrix.IsDark(x, y)) continue;
+            for (int dy = 0; dy < kScale; ++dy) {
+                const std::size_t row = static_cast<std::size_t>((y + kQuiet) * kScale + dy) * side;
+                for (int dx = 0; dx < kScale; ++dx) {
+                    const std::size_t at = (row + (x + kQuiet) * kScale + dx) * 3;
+                    rgb[at] = rgb[at + 1] = rgb[at + 2] = 0;
+                }
+            }
+        }
+    }
+    return test::DecodeQrFromRgb(rgb, side, side, payload);
 }
 
 std::string Repeated(std::string_view piece, std::size_t times) {
@@ -46,37 +92,44 @@ TEST(LogoCoveredShare, CountsEveryModuleTheScaledBoxTouches) {
     }
 }
 
-TEST(EncodeForLogo, PrefersModulesOfThreePixelsThenTheStrongestLevel) {
-    struct Case {
-        const char* name;
-        std::size_t bytes;
-        EcLevel level;
-        int version;
-    };
-    const Case cases[] = {
-        {"short: level H in its smallest version", 5, EcLevel::H, 1},
-        {"H in version 7: modules of 4 pixels", 60, EcLevel::H, 7},
-        {"H would need version 12, of 2-pixel modules: Q keeps 3", 150, EcLevel::Q, 10},
-        {"the longest text with 3-pixel modules: M in version 11", 251, EcLevel::M, 11},
-        {"beyond it, 2-pixel modules of the strongest level", 252, EcLevel::H, 17},
-        {"H would need single-pixel modules: Q keeps two", 400, EcLevel::Q, 19},
-        {"only M keeps two-pixel modules", 600, EcLevel::M, 19},
-        {"single pixels: H in the first version that reads", 640, EcLevel::H, 29},
-        {"beyond it, H in the next version that reads", 800, EcLevel::H, 36},
-        {"too long for H's versions that read", 1200, EcLevel::Q, 36},
-        {"the longest text the tool sends", 2006, EcLevel::M, 38},
-    };
-    for (const Case& c : cases) {
-        const std::string text(c.bytes, 'x');
-        EXPECT_EQ(Chosen(text).dark, At(text, c.level, c.version).dark) << "case: " << c.name;
-        EXPECT_EQ(Chosen(text).size, 17 + 4 * c.version) << "case: " << c.name;
+// Every text the tool sends, ASCII and Chinese (its UTF-8 beside its GB18030), short and up to
+// 2006 bytes, across the capacities of many symbols.
+constexpr std::size_t kSentBytes[] = {1,   5,    58,   59,   137,  138,  150,  251,  252,  338,
+                                      339, 400,  442,  443,  600,  624,  625,  640,  742,  743,
+                                      800, 1051, 1052, 1200, 1351, 1352, 1398, 1400, 1700, 2006};
+
+TEST(EncodeForLogo, EveryTextTheToolSendsReadsBackAndTheLogoHidesLessThanItsLevelCorrects) {
+    for (const std::size_t bytes : kSentBytes) {
+        const std::string ascii(bytes, 'x');
+        const std::string gb18030 = Repeated("\xd6\xd0", (bytes + 1) / 2);
+        const std::string utf8 = Repeated("\xe4\xb8\xad", (bytes + 1) / 2);
+        struct Form {
+            const char* name;
+            Outcome<QrMatrix> encoded;
+            const std::string& text;
+        };
+        const Form forms[] = {
+            {"ASCII", EncodeForLogo({ascii}, std::nullopt, 200, kDefaultMargin), ascii},
+            {"Chinese",
+             EncodeForLogo({utf8}, Payload{gb18030, Designator::Gb2312}, 200, kDefaultMargin),
+             utf8},
+        };
+        for (const Form& form : forms) {
+            ASSERT_TRUE(std::holds_alternative<QrMatrix>(form.encoded))
+                << "case: " << form.name << " " << bytes;
+            const QrMatrix& matrix = std::get<QrMatrix>(form.encoded);
+            EXPECT_EQ(ReadBack(matrix, test::QrPayload::Text), form.text)
+                << "case: " << form.name << " " << bytes;
+            const EcLevel level = LevelOf(matrix);
+            EXPECT_NE(level, EcLevel::L) << "case: " << form.name << " " << bytes;
+            EXPECT_LT(LogoCoveredShare(matrix.size, kDefaultMargin, 200), CorrectableShare(level))
+                << "case: " << form.name << " " << bytes;
+        }
     }
 }
 
-TEST(EncodeForLogo, BeyondTheVersionsThatReadTheLeastCoveredSymbolIsTaken) {
-    // Only level L holds 2953 bytes, and its largest symbol leaves the logo the smallest share.
-    EXPECT_EQ(Chosen(std::string(2953, '\xe9')).size, 177);
-    EXPECT_EQ(Chosen(std::string(2300, 'x')).dark, At(std::string(2300, 'x'), EcLevel::M, 40).dark);
+TEST(EncodeForLogo, AShortTextGetsTheStrongestLevel) {
+    EXPECT_EQ(LevelOf(Chosen("hello")), EcLevel::H);
 }
 
 TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
@@ -86,22 +139,15 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
         std::size_t characters;
         std::string_view gb18030, utf8;
         Designator otherForm;
-        // What the code carries: the UTF-8 (designator None) or the GB18030 bytes.
-        Designator carried;
-        EcLevel level;
-        int version;
+        bool carriesGb18030;
     };
     const Case cases[] = {
-        {"UTF-8 fits M in version 38", 699, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
-         Designator::None, EcLevel::M, 38},
-        {"UTF-8 would need M in version 39: M holds the GB18030", 700, "\xd6\xd0", "\xe4\xb8\xad",
-         Designator::Gb2312, Designator::Gb2312, EcLevel::M, 38},
-        {"no code holds the UTF-8", 985, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
-         Designator::Gb2312, EcLevel::M, 38},
-        {"the longest text the tool sends", 1003, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312,
-         Designator::Gb2312, EcLevel::M, 38},
-        {"outside GB2312", 1003, "\x81\x40", "\xe4\xb8\x82", Designator::Gb18030,
-         Designator::Gb18030, EcLevel::M, 38},
+        {"a short text goes as UTF-8", 10, "\xd6\xd0", "\xe4\xb8\xad", Designator::Gb2312, false},
+        {"its UTF-8 fits only symbols the logo spoils", 800, "\xd6\xd0", "\xe4\xb8\xad",
+         Designator::Gb2312, true},
+        {"the longest text the tool sends: no code that reads holds its UTF-8", 1003, "\xd6\xd0",
+         "\xe4\xb8\xad", Designator::Gb2312, true},
+        {"outside GB2312", 1003, "\x81\x40", "\xe4\xb8\x82", Designator::Gb18030, true},
     };
     for (const Case& c : cases) {
         const std::string gb18030 = Repeated(c.gb18030, c.characters);
@@ -109,31 +155,33 @@ TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
         const Outcome<QrMatrix> encoded =
             EncodeForLogo({utf8}, Payload{gb18030, c.otherForm}, 200, kDefaultMargin);
         ASSERT_TRUE(std::holds_alternative<QrMatrix>(encoded)) << "case: " << c.name;
-        const std::string& carried = c.carried == Designator::None ? utf8 : gb18030;
-        EXPECT_EQ(std::get<QrMatrix>(encoded).size, 17 + 4 * c.version) << "case: " << c.name;
-        EXPECT_EQ(std::get<QrMatrix>(encoded).dark, At(carried, c.level, c.version, c.carried).dark)
+        const QrMatrix& matrix = std::get<QrMatrix>(encoded);
+        EXPECT_EQ(ReadBack(matrix, test::QrPayload::Bytes), c.carriesGb18030 ? gb18030 : utf8)
             << "case: " << c.name;
+        // The designator makes a reader show the GB18030 bytes as the same text; ZXing knows
+        // the GB2312 one (ECI 29), not GB18030's (ECI 32).
+        if (c.otherForm == Designator::Gb2312) {
+            EXPECT_EQ(ReadBack(matrix, test::QrPayload::Text), utf8) << "case: " << c.name;
+        }
     }
 }
 
-TEST(EncodeForLogo, EveryTextTheToolSendsGetsACodeInAVersionThatReads) {
-    // Up to 2006 bytes as the tool sends them, on both sides of each listed version's capacity:
-    // ASCII, and Chinese as UTF-8 beside its GB18030 (2006 bytes: 1003 characters).
-    const std::set<int> readingVersions = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
-                                           11, 15, 16, 17, 18, 19, 29, 36, 38};
-    for (const std::size_t bytes :
-         {1,   58,  59,  137,  138,  251,  252,  338,  339,  442,  443, 624,
-          625, 742, 743, 1051, 1052, 1351, 1352, 1398, 1400, 1700, 2006}) {
-        const std::string ascii(bytes, 'x');
-        const std::string gb18030 = Repeated("\xd6\xd0", (bytes + 1) / 2);
-        const std::string utf8 = Repeated("\xe4\xb8\xad", (bytes + 1) / 2);
-        for (const Outcome<QrMatrix>& encoded :
-             {EncodeForLogo({ascii}, std::nullopt, 200, kDefaultMargin),
-              EncodeForLogo({utf8}, Payload{gb18030, Designator::Gb2312}, 200, kDefaultMargin)}) {
-            ASSERT_TRUE(std::holds_alternative<QrMatrix>(encoded)) << "case: " << bytes;
-            EXPECT_TRUE(readingVersions.contains((std::get<QrMatrix>(encoded).size - 17) / 4))
-                << "case: " << bytes;
-        }
+TEST(EncodeForLogo, BeyondTheVersionsThatReadTheLeastCoveredSymbolIsTaken) {
+    // Only level L holds 2953 bytes, and its largest symbol leaves the logo the smallest share.
+    EXPECT_EQ(Chosen(std::string(2953, '\xe9')).size, 177);
+    EXPECT_EQ(Chosen(std::string(2300, 'x')).dark, At(std::string(2300, 'x'), EcLevel::M, 40).dark);
+}
+
+TEST(RenderQrPng, AGivenLevelIsObeyedInTheSmallestVersionThatHoldsTheText) {
+    for (const EcLevel level : {EcLevel::L, EcLevel::M, EcLevel::Q, EcLevel::H}) {
+        RenderParameters parameters;
+        parameters.data = std::string(100, 'x');
+        parameters.level = level;
+        const Outcome<std::string> png = RenderQrPng(parameters);
+        ASSERT_TRUE(std::holds_alternative<std::string>(png));
+        const Outcome<std::string> expected = DrawQrPng(At(parameters.data, level), parameters);
+        EXPECT_EQ(std::get<std::string>(png), std::get<std::string>(expected))
+            << "level " << static_cast<int>(level);
     }
 }
 

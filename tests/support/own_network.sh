@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a test program in a network namespace of its own, where only loopback is up: the
-# program's fixed service port 127.0.0.1:48151 is then free for the service the test starts,
+# program's fixed service address (config/service_address.h) is then free for the service the test starts,
 # whatever listens on it outside (a user's own service, another test run).
 set -eu
 

@@ -16,7 +16,7 @@ namespace qrlogo::test {
 
 // Runs qrlogo-service from $QRLOGO_BIN_DIR on 127.0.0.1 for the lifetime of the object:
 //
-//   QrServiceProcess service;             // a free port; or QrServiceProcess service(48151);
+//   QrServiceProcess service;             // a free port; or service(kServicePort)
 //   ASSERT_TRUE(service.Running()) << service.Error();
 //   ... "http://127.0.0.1:" + std::to_string(service.Port()) + "/api.php?..." ...
 //

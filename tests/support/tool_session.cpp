@@ -205,9 +205,4 @@ std::optional<BmpPixels> ReadBmp24(const std::vector<std::uint8_t>& file) {
     return bmp;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace qrlogo::test

@@ -78,6 +78,4 @@ struct BmpPixels {
 };
 std::optional<BmpPixels> ReadBmp24(const std::vector<std::uint8_t>& file);
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
-
 }  // namespace qrlogo::test
