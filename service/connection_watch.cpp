@@ -130,8 +130,11 @@ void ConnectionWatch::KeepDeadlines() {
 }
 
 // Kept in the order of the time waited from, so the oldest is first: a connection answered
-// just now goes last, one accepted a while ago may go before others.
+// just now goes last, one accepted a while ago may go before others. A request the library
+// answers itself (a malformed one) is answered without having arrived, so the connection may
+// still be waiting: it is moved, never listed twice.
 void ConnectionWatch::StartWaiting(Connection* connection, Clock::time_point since) {
+    StopWaiting(connection);
     connection->waitingSince = since;
     connection->waiting = true;
     auto later = m_waiting.end();
