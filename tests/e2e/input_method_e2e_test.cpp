@@ -19,21 +19,30 @@ using namespace std::chrono_literals;
 
 class InputMethodEndToEnd : public DesktopEndToEnd {
 protected:
+    // Types the pinyin and a space, which takes the first candidate; true once the edit box
+    // holds `expected`.
+    bool TypeAndWaitFor(const char* pinyin, const std::string& expected) {
+        Tool().Type(pinyin);
+        Tool().Key("space");
+        return WaitUntil(5s, [&] {
+            const std::vector<AccessibleLine> tree = Tree();
+            return tree.size() > 1 && tree[1].role == "text" && tree[1].text == expected;
+        });
+    }
+
     // The edit box has the focus from the start; once the input method types pinyin there, a
     // space takes the first candidate.
     void TypePinyinAndSave(const std::string& imModule, const std::function<bool()>& inPinyin) {
         ASSERT_TRUE(StartTool("zh_CN.UTF-8", {"QT_IM_MODULE=" + imModule})) << ToolErrors();
         ASSERT_TRUE(WaitUntil(20s, inPinyin));
-        Tool().Type("nihao");
-        Tool().Key("space");
-        Tool().Type("zhongguo");
-        Tool().Key("space");
-        std::vector<AccessibleLine> tree;
-        const bool arrived = WaitUntil(10s, [&] {
-            tree = Tree();
-            return tree.size() > 1 && tree[1].role == "text" && tree[1].text == "你好中国";
-        });
-        EXPECT_TRUE(arrived) << Describe(tree) << ToolErrors();
+        // The input method may report pinyin a moment before it takes the field's first key
+        // (under load, "nihao" arrived as "i好"): until the first word arrives whole, the box is
+        // emptied and the word typed again.
+        for (int attempt = 0; attempt < 3 && !TypeAndWaitFor("nihao", "你好"); ++attempt) {
+            Tool().Key("ctrl+a");
+            Tool().Key("BackSpace");
+        }
+        EXPECT_TRUE(TypeAndWaitFor("zhongguo", "你好中国")) << Describe(Tree()) << ToolErrors();
 
         Tool().ClickAt(kGenerateX, kGenerateY);
         std::vector<std::filesystem::path> files;
