@@ -10,7 +10,8 @@ namespace qrlogo {
 // is refused before anything is allocated: a few bytes of file must not claim gigabytes. A
 // picture within the limits that still finds no memory gives no picture and does not end the
 // program: the decoders let std::bad_alloc pass, and each place that takes a picture (the logo
-// box, an object of the QR display area, the decode tool) catches it once.
+// box, an object of the QR display area, the decode tool) catches it once. The PNG reader alone
+// turns it into libpng's own error path, as it must not cross libpng's frames.
 constexpr int kMaxPictureSide = 32768;
 constexpr std::size_t kMaxPicturePixels = std::size_t{64} * 1024 * 1024;
 

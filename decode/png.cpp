@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "decode/byte_reader.h"
@@ -79,36 +80,23 @@ bool SizeRequired(const PngReadOptions& options, std::uint32_t width, std::uint3
            std::int64_t{options.requiredHeight} == height;
 }
 
-// libpng's read structures, released when the decode ends by any path: a return, a jump out
-// of libpng, or a std::bad_alloc thrown from our own frame (never from inside libpng).
-class PngReadStructs {
-public:
-    PngReadStructs()
-        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning)),
-          m_info(m_png ? png_create_info_struct(m_png) : nullptr) {}
-    ~PngReadStructs() {
-        if (m_png) png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr);
+// Reads the image as 0xAARRGGBB words into `pixels`, with `rows` pointing into it. Both live
+// in the caller's frame and no object with a destructor lives in this one, so libpng's
+// longjmp out of any call below is safe.
+bool ReadPng(ByteReader* reader, const PngReadOptions* options, PngFacts* facts,
+             std::vector<std::uint32_t>* pixels, std::vector<png_bytep>* rows) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
     }
-    PngReadStructs(const PngReadStructs&) = delete;
-    PngReadStructs& operator=(const PngReadStructs&) = delete;
-
-    png_structp Png() const { return m_png; }
-    png_infop Info() const { return m_info; }
-
-private:
-    png_structp m_png;
-    png_infop m_info;
-};
-
-// Reads the image as 0xAARRGGBB words into `pixels`, with `rows` pointing into it. Both, and
-// libpng's structures, live in the caller's frame and no object with a destructor lives in
-// this one, so libpng's longjmp out of any call below is safe.
-bool ReadPng(const PngReadStructs* structs, ByteReader* reader, const PngReadOptions* options,
-             PngFacts* facts, std::vector<std::uint32_t>* pixels, std::vector<png_bytep>* rows) {
-    png_structp png = structs->Png();
-    png_infop info = structs->Info();
-    if (!png || !info) return false;
-    if (setjmp(png_jmpbuf(png))) return false;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_read_fn(png, reader, ReadThroughByteReader);
     png_read_info(png, info);
@@ -143,13 +131,22 @@ bool ReadPng(const PngReadStructs* structs, ByteReader* reader, const PngReadOpt
         png_error(png, "unexpected row layout");
     }
 
-    pixels->resize(std::size_t{facts->width} * facts->height);
-    rows->resize(facts->height);
+    // Without memory for the rows the decode ends through libpng's error path like any other
+    // failure; the jump is not taken from inside the handler.
+    bool allocated = true;
+    try {
+        pixels->resize(std::size_t{facts->width} * facts->height);
+        rows->resize(facts->height);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) png_error(png, "out of memory");
     for (std::uint32_t y = 0; y < facts->height; ++y) {
         (*rows)[y] = reinterpret_cast<png_bytep>(pixels->data() + std::size_t{y} * facts->width);
     }
     png_read_image(png, rows->data());
     if (options->readToEnd) png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -157,12 +154,11 @@ bool ReadPng(const PngReadStructs* structs, ByteReader* reader, const PngReadOpt
 
 std::optional<PngPicture> DecodePng(std::span<const std::uint8_t> bytes,
                                     const PngReadOptions& options) {
-    const PngReadStructs structs;
     ByteReader reader(bytes);
     PngFacts facts;
     std::vector<std::uint32_t> pixels;
     std::vector<png_bytep> rows;
-    if (!ReadPng(&structs, &reader, &options, &facts, &pixels, &rows)) return std::nullopt;
+    if (!ReadPng(&reader, &options, &facts, &pixels, &rows)) return std::nullopt;
     PngPicture picture;
     picture.pixels.width = static_cast<int>(facts.width);
     picture.pixels.height = static_cast<int>(facts.height);
