@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,9 +19,13 @@
 #include "qr/cartoon_box.h"
 #include "tests/decode/fixtures.h"
 #include "tests/qr/png_builder.h"
+#include "tests/support/process_memory.h"
 
 namespace qrlogo {
 namespace {
+
+using test::ResetPeak;
+using test::StatusMiB;
 
 class HeadlessControl : public platform::CustomControl {
 public:
@@ -70,17 +73,6 @@ void FullRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(FullRepaint)->Arg(1)->Arg(100)->Arg(1000);
-
-// "VmRSS" or "VmHWM" of this process in MiB.
-double StatusMiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024;
-    }
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // An 8192 x 8192 grey PNG of one level: it compresses to about 65 KB.
 ByteSet HugeFlatPng() {

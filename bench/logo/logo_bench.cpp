@@ -23,19 +23,12 @@
 #include "platform/file_bytes.h"
 #include "tests/decode/fixtures.h"
 #include "tests/logo/fake_control.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
-// "VmRSS" or "VmHWM" of this process, in MiB.
-double StatusMiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024;
-    }
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using qrlogo::test::ResetPeak;
+using qrlogo::test::StatusMiB;
 
 qrlogo::test::Bytes LargeBmp() {
     constexpr int kSide = 4096;
