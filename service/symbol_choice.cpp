@@ -24,21 +24,25 @@ constexpr int kModulePixelsByPreference[] = {3, 2, 1};
 // The versions whose codes read under the logo box over their middle, measured with
 // bench-scan-versions from the exact pixels (random texts up to each version's capacity;
 // ZXing-C++, the WeChat engine and zbar; white, black, noise, badge and photograph logos) and
-// with bench-phone through the phone-camera model. Versions 7 to 11 give modules of 3 to 4
-// pixels, which phones read more often than the 2-pixel modules of 15 to 19 (texts of 59 to 250
-// bytes, careful hand: ZXing-C++ 97.5 % of shots against 92.5 %, the WeChat engine 92.5 %
-// against 80 %); ZXing-C++ and the WeChat engine read them all from the exact pixels, but the
-// logo hides the middle alignment patterns zbar maps the grid with, so zbar misses most of them
-// under the badge logo and some under the noise and photograph logos: zbar gives way there, for
-// the readers phones hold. At Q versions 2 and 3 lose ZXing under most logos, and M reads badly
-// below version 7. From version 20 on the modules are single pixels at the tool's width: zbar
-// misses one text in 2 to 50 under the noise logo in most versions, and the WeChat engine with
-// its models misses some texts in every one of them; of 144 samples it missed 6 in H29 against
-// 41 in H30, 9 in H36, 28 in Q36 and about 50 in M38, the only version of M that reads well with
+// with bench-phone-grid through the phone-camera model. Versions 1 to 4 give modules of 5 to 8
+// pixels, which read worse through a camera than the 4 pixels of versions 5 to 7: the WeChat
+// engine misses nearly every version 1 (8 % of careful shots under a logo, 29 % without one),
+// and a screen's moiré breaks big dark modules apart for ZXing-C++'s local threshold (ZXing-C++
+// 77 to 88 % of careful shots against 96 to 98 %), so the shortest texts start at version 5.
+// Versions 7 to 11 give modules of 3 to 4 pixels, which phones read more often than the
+// 2-pixel modules of 15 to 19 (texts of 59 to 250 bytes, careful hand: ZXing-C++ 97.5 % of
+// shots against 92.5 %, the WeChat engine 92.5 % against 80 %); ZXing-C++ and the WeChat engine
+// read them all from the exact pixels, but the logo hides the middle alignment patterns zbar
+// maps the grid with, so zbar misses most of them under the badge logo and some under the noise
+// and photograph logos: zbar gives way there, for the readers phones hold. M reads badly below
+// version 7. From version 20 on the modules are single pixels at the tool's width: zbar misses
+// one text in 2 to 50 under the noise logo in most versions, and the WeChat engine with its
+// models misses some texts in every one of them; of 144 samples it missed 6 in H29 against 41
+// in H30, 9 in H36, 28 in Q36 and about 50 in M38, the only version of M that reads well with
 // zbar (M40 misses fewer with WeChat, 30, but 15 with zbar under the noise logo). Level L never
 // corrects what the logo hides.
-constexpr int kLevelHVersions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 29, 36};
-constexpr int kLevelQVersions[] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 36};
+constexpr int kLevelHVersions[] = {5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 29, 36};
+constexpr int kLevelQVersions[] = {5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 36};
 constexpr int kLevelMVersions[] = {7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 38};
 
 struct LevelVersions {

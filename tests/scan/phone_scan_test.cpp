@@ -28,7 +28,7 @@ TEST(PhoneScan, CarefulShotsReadAtLeastAsOftenAsMeasured) {
     // only single-pixel modules hold are left out: no reader can promise them at a phone's
     // three camera pixels a module (bench-phone measures them).
     const Floor floors[] = {
-        {"1-58", 13, 11},
+        {"1-58", 15, 15},
         {"59-250", 15, 13},
         {"251-600", 12, 11},
     };

@@ -132,6 +132,24 @@ TEST(EncodeForLogo, AShortTextGetsTheStrongestLevel) {
     EXPECT_EQ(LevelOf(Chosen("hello")), EcLevel::H);
 }
 
+// Through a phone's camera, modules of 4 pixels read best: bigger ones break apart under a
+// screen's moiré and version 1 escapes the WeChat engine; then 3 pixels, then 2, then 1.
+TEST(EncodeForLogo, ATextGetsTheModulesPhonesReadBestAmongThoseThatHoldIt) {
+    struct Case {
+        std::size_t bytes;
+        int modulePixels;
+    };
+    const Case cases[] = {{1, 4},   {58, 4},  {64, 4},  {65, 3},  {251, 3},
+                          {252, 2}, {624, 2}, {625, 1}, {2006, 1}};
+    for (const Case& c : cases) {
+        const QrMatrix matrix = Chosen(std::string(c.bytes, 'x'));
+        const Outcome<PictureLayout> layout = LayOutPicture(matrix.size, kDefaultMargin, 200);
+        ASSERT_TRUE(std::holds_alternative<PictureLayout>(layout)) << "case: " << c.bytes;
+        EXPECT_EQ(std::get<PictureLayout>(layout).moduleSize, c.modulePixels)
+            << "case: " << c.bytes;
+    }
+}
+
 TEST(EncodeForLogo, ChineseTooLongForAReadableUtf8CodeGoesAsItsGb18030Bytes) {
     // 中 is D6D0 in GB2312; 丂 is 8140, a GBK character outside it. Both are three UTF-8 bytes.
     struct Case {
