@@ -275,8 +275,13 @@ Bytes MakePcx(int version, int bits, int planes, int width, int height, int byte
     return out;
 }
 
-Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality,
-               bool progressive) {
+namespace {
+
+// A JPEG of the rows `rowAt(y)` gives, compressed with libjpeg's defaults at `quality`, then
+// `configure` for anything else (a progressive or hand-written scan script).
+template <typename RowAt, typename Configure>
+Bytes CompressJpeg(int width, int height, int components, int quality, RowAt rowAt,
+                   Configure configure) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr error;
     cinfo.err = jpeg_std_error(&error);
@@ -290,11 +295,10 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int 
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
+    configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        auto* row = const_cast<JSAMPROW>(samples.data() +
-                                         std::size_t{cinfo.next_scanline} * width * components);
+        auto* row = const_cast<JSAMPROW>(rowAt(cinfo.next_scanline));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -303,8 +307,6 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int 
     std::free(buffer);
     return out;
 }
-
-namespace {
 
 // Where the segment that starts at `at` (a marker) ends: after its length for a header
 // segment, after its entropy-coded data for a scan.
@@ -319,35 +321,28 @@ std::size_t SegmentEnd(const Bytes& jpeg, std::size_t at) {
 
 }  // namespace
 
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, int quality,
+               bool progressive) {
+    return CompressJpeg(
+        width, height, components, quality,
+        [&](JDIMENSION y) { return samples.data() + std::size_t{y} * width * components; },
+        [&](jpeg_compress_struct& cinfo) {
+            if (progressive) jpeg_simple_progression(&cinfo);
+        });
+}
+
 Bytes MakeManyScanJpeg(int side, int scans) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(side);
-    cinfo.image_height = static_cast<JDIMENSION>(side);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
     static const jpeg_scan_info script[] = {
         {1, {0}, 0, 0, 0, 0},   // DC, every coefficient bit
         {1, {0}, 1, 63, 0, 0},  // AC, all zero in a flat picture: end-of-band runs only
     };
-    cinfo.scan_info = script;
-    cinfo.num_scans = 2;
-    jpeg_start_compress(&cinfo, TRUE);
     const Bytes row(static_cast<std::size_t>(side), 0x80);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto* rowPointer = const_cast<JSAMPROW>(row.data());
-        jpeg_write_scanlines(&cinfo, &rowPointer, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const Bytes twoScans(buffer, buffer + size);
-    std::free(buffer);
+    const Bytes twoScans = CompressJpeg(
+        side, side, 1, 75, [&](JDIMENSION) { return row.data(); },
+        [](jpeg_compress_struct& cinfo) {
+            cinfo.scan_info = script;
+            cinfo.num_scans = 2;
+        });
 
     // The last scan before the end marker is the AC scan; its Huffman table stays defined, so
     // the scan alone can be repeated.
