@@ -35,11 +35,7 @@ TEST(PhoneScan, CarefulShotsReadAtLeastAsOftenAsMeasured) {
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();
     ScanChain chain(service.Port());
-    if (!WeChatModelsLoaded()) {
-        std::printf(
-            "the WeChat engine reads without its models (scripts/fetch-wechat-models.sh "
-            "fetches them)\n");
-    }
+    SayWhetherWeChatHasItsModels();
     const std::vector<LogoKind> logos = LogoKinds();
     for (const LengthBand& band : PhoneBands()) {
         const auto floor = std::find_if(std::begin(floors), std::end(floors),

@@ -30,11 +30,7 @@ TEST(ScanRate, EveryTextScansUnderEveryLogo) {
     InProcessService service;
     ASSERT_TRUE(service.Running()) << service.Error();
     ScanChain chain(service.Port());
-    if (!WeChatModelsLoaded()) {
-        std::printf(
-            "the WeChat engine reads without its models (scripts/fetch-wechat-models.sh "
-            "fetches them)\n");
-    }
+    SayWhetherWeChatHasItsModels();
     const std::vector<LogoKind> logos = LogoKinds();
     for (const unsigned seed : kSeeds) {
         for (const SampleText& text : SampleTexts(seed)) {

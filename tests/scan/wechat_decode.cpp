@@ -1,5 +1,6 @@
 #include "tests/scan/wechat_decode.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -68,5 +69,12 @@ std::optional<std::string> DecodeQrWithWeChat(std::span<const std::uint32_t> arg
 }
 
 bool WeChatModelsLoaded() { return TheEngine().withModels; }
+
+void SayWhetherWeChatHasItsModels() {
+    if (WeChatModelsLoaded()) return;
+    std::printf(
+        "the WeChat engine reads without its models (scripts/fetch-wechat-models.sh fetches "
+        "them)\n");
+}
 
 }  // namespace qrlogo::test

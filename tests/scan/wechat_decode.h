@@ -19,4 +19,7 @@ std::optional<std::string> DecodeQrWithWeChat(std::span<const std::uint32_t> arg
 // wechat_models): the phone app's way. Without them it still reads, with its plainer detector.
 bool WeChatModelsLoaded();
 
+// Says on standard output when the engine reads without its models, and how to fetch them.
+void SayWhetherWeChatHasItsModels();
+
 }  // namespace qrlogo::test
