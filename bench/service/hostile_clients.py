@@ -52,17 +52,22 @@ def stop_service(process):
         return process.wait()
 
 
+def read_to_end(s):
+    """What the server sends until it closes the connection."""
+    reply = b""
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            return reply
+        reply += chunk
+
+
 def exchange(port, request, timeout):
     """Sends the request and reads until the server closes: (reply bytes, seconds)."""
     started = time.monotonic()
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
         s.sendall(request.encode())
-        reply = b""
-        while True:
-            chunk = s.recv(65536)
-            if not chunk:
-                break
-            reply += chunk
+        reply = read_to_end(s)
     return reply, time.monotonic() - started
 
 
@@ -168,12 +173,7 @@ def sigterm_under_load(binary):
                 with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
                     connected_before = sigterm_at[0] is None
                     s.sendall(REQUEST.format(f"{number}-{sequence}").encode())
-                    reply = b""
-                    while True:
-                        chunk = s.recv(65536)
-                        if not chunk:
-                            break
-                        reply += chunk
+                    reply = read_to_end(s)
                     answered = reply.startswith(b"HTTP/1.1 200") and reply.endswith(b"IEND\xaeB`\x82")
             except OSError:
                 pass
