@@ -77,6 +77,12 @@ std::optional<int> ChildProcess::Stop(std::chrono::milliseconds limit) {
     return std::nullopt;
 }
 
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string RunCommand(const std::string& command, int* code) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");

@@ -43,6 +43,9 @@ private:
 // Runs a command line through /bin/sh and returns its standard output; exit code in `code`.
 std::string RunCommand(const std::string& command, int* code = nullptr);
 
+// `text` as one word of a /bin/sh command line, whatever it holds.
+std::string ShellQuoted(const std::string& text);
+
 // Polls `condition` every 20 ms until it holds or `limit` passes.
 template <typename Condition>
 bool WaitUntil(std::chrono::milliseconds limit, Condition condition) {

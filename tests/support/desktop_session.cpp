@@ -3,15 +3,6 @@
 #include <stdlib.h>
 
 namespace qrlogo::test {
-namespace {
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
 
 DesktopSession::DesktopSession() {
     std::string pattern =
@@ -75,8 +66,8 @@ bool DesktopSession::Fail(const std::string& what) {
 
 std::string DesktopSession::Run(const std::string& command, int* code) const {
     std::string line = "env";
-    for (const std::string& variable : m_environment) line += " " + Quote(variable);
-    return RunCommand(line + " sh -c " + Quote(command) + " 2>/dev/null", code);
+    for (const std::string& variable : m_environment) line += " " + ShellQuoted(variable);
+    return RunCommand(line + " sh -c " + ShellQuoted(command) + " 2>/dev/null", code);
 }
 
 ChildProcess& DesktopSession::StartDaemon(const std::vector<std::string>& arguments,
@@ -94,7 +85,7 @@ bool DesktopSession::WaitForBusName(const std::string& name,
     const std::string ask =
         "dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
         "org.freedesktop.DBus.NameHasOwner string:" +
-        Quote(name);
+        ShellQuoted(name);
     return WaitUntil(limit, [&] { return Run(ask).find("boolean true") != std::string::npos; });
 }
 

@@ -14,12 +14,6 @@
 namespace qrlogo::test {
 namespace {
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::filesystem::path NewFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qrlogo-e2e-XXXXXX").string();
     return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
@@ -97,7 +91,7 @@ bool ToolSession::WaitForWindow() {
     // stretch that moment, and keys typed before it are lost.
     return WaitUntil(std::chrono::seconds(20), [&] {
         std::istringstream ids(
-            m_display->Run("xdotool search --onlyvisible --name " + Quote("二维码制作工具")));
+            m_display->Run("xdotool search --onlyvisible --name " + ShellQuoted("二维码制作工具")));
         std::getline(ids, m_windowId);
         return !m_windowId.empty() && FocusedWindow() == m_windowId;
     });
@@ -141,7 +135,7 @@ void ToolSession::ClickAt(int x, int y) const {
 
 void ToolSession::Type(const std::string& utf8) {
     BindKeysFor(utf8);
-    m_display->Run("xdotool type --delay 60 " + Quote(utf8));
+    m_display->Run("xdotool type --delay 60 " + ShellQuoted(utf8));
 }
 
 // xdotool types a character missing from the keymap by binding it to one spare keycode,
@@ -159,8 +153,8 @@ void ToolSession::BindKeysFor(const std::string& utf8) {
     for (std::size_t i = 0; i < unbound.size() && i < spare.size(); ++i) {
         char keysym[16];
         std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(unbound[i]));
-        command +=
-            " -e " + Quote("keycode " + std::to_string(spare[i]) + " = " + keysym + " " + keysym);
+        command += " -e " + ShellQuoted("keycode " + std::to_string(spare[i]) + " = " + keysym +
+                                        " " + keysym);
         m_boundCharacters.insert(unbound[i]);
     }
     m_display->Run(command);
@@ -169,7 +163,7 @@ void ToolSession::BindKeysFor(const std::string& utf8) {
 }
 
 void ToolSession::Key(const std::string& keyName) const {
-    m_display->Run("xdotool key " + Quote(keyName));
+    m_display->Run("xdotool key " + ShellQuoted(keyName));
 }
 
 std::vector<std::filesystem::path> ToolSession::SavedFiles() const {
