@@ -116,13 +116,17 @@ std::optional<Symbol> LeastDamaged(const Payload& payload, int width, int margin
 // the strongest level, that reads under the logo; none when no such version holds it.
 std::optional<Outcome<QrMatrix>> EncodeInVersionThatReads(const Payload& payload, int width,
                                                           int margin) {
-    // Each level's symbol in its smallest version, encoded once and only when asked for: most
-    // texts end at level H, in a version that reads, which is then the answer itself.
+    // Each level's symbol in the smallest version that holds the text and is not below the
+    // level's first listed one, encoded once and only when asked for: most texts end at level
+    // H, in a version that reads, which is then the answer itself.
     std::array<std::optional<Outcome<QrMatrix>>, std::size(kStrongestFirst)> smallest;
     for (const int fewestPixels : kModulePixelsByPreference) {
         for (std::size_t i = 0; i < smallest.size(); ++i) {
             const EcLevel level = kStrongestFirst[i].level;
-            if (!smallest[i]) smallest[i] = EncodeQr(payload.bytes, level, 0, payload.designator);
+            if (!smallest[i]) {
+                smallest[i] = EncodeQr(payload.bytes, level, kStrongestFirst[i].versions.front(),
+                                       payload.designator);
+            }
             const auto* matrix = std::get_if<QrMatrix>(&*smallest[i]);
             if (matrix == nullptr) continue;
             const int smallestVersion = VersionOfModules(matrix->size);
